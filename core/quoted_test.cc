@@ -27,7 +27,7 @@ TEST(QuotedTest, EscapesControlInvisibleAndCombiningCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quoted);
-    EXPECT_EQ(quoted(c.text), c.quoted);
+    EXPECT_EQ(vorthal::quoted(c.text), c.quoted);
   }
 }
 
@@ -48,7 +48,7 @@ TEST(QuotedTest, WritesEachIllFormedSequenceAsOneReplacement) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.quoted);
-    EXPECT_EQ(quoted(c.text), c.quoted);
+    EXPECT_EQ(vorthal::quoted(c.text), c.quoted);
   }
 }
 
