@@ -132,6 +132,25 @@ std::string_view edge_algorithm_name(EdgeAlgorithm algorithm) {
   return "spherical";
 }
 
+Result<EdgeAlgorithm> edge_algorithm_parse(std::string_view text) {
+  constexpr EdgeAlgorithm ALGORITHMS[] = {EdgeAlgorithm::Spherical, EdgeAlgorithm::Vincenty,
+                                          EdgeAlgorithm::Thomas, EdgeAlgorithm::Andoyer,
+                                          EdgeAlgorithm::Karney};
+  for (const EdgeAlgorithm algorithm : ALGORITHMS) {
+    const std::string_view name = edge_algorithm_name(algorithm);
+    if (name.size() != text.size()) continue;
+    bool equal = true;
+    for (std::size_t i = 0; i < name.size() && equal; ++i) {
+      const char c = text[i];
+      equal = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == name[i];
+    }
+    if (equal) return algorithm;
+  }
+  return Error::parse("edge algorithm", 0,
+                      "expected one of spherical, vincenty, thomas, andoyer, karney, got " +
+                          quoted(text));
+}
+
 Result<GeospatialParams> GeospatialParams::new_params(std::optional<std::string_view> crs,
                                                       std::optional<EdgeAlgorithm> edges) {
   if (crs && crs->empty()) {
@@ -185,6 +204,46 @@ bool DataType::is_bounded() const {
       return true;
     default:
       return false;
+  }
+}
+
+std::optional<std::uint32_t> DataType::fixed_byte_width() const {
+  switch (tag_) {
+    case Tag::Boolean:
+    case Tag::Int8:
+    case Tag::UInt8:
+      return 1;
+    case Tag::Int16:
+    case Tag::UInt16:
+    case Tag::Float16:
+      return 2;
+    case Tag::Int32:
+    case Tag::UInt32:
+    case Tag::Float32:
+    case Tag::Decimal32:
+    case Tag::Date32:
+    case Tag::Duration32:
+      return 4;
+    case Tag::Int64:
+    case Tag::UInt64:
+    case Tag::Float64:
+    case Tag::Decimal64:
+    case Tag::DateTime64:
+    case Tag::Date64:
+    case Tag::Duration64:
+      return 8;
+    case Tag::Decimal128:
+    case Tag::Uuid:
+      return 16;
+    case Tag::Decimal256:
+      return 32;
+    case Tag::FixedBinary:
+    case Tag::FixedUtf8String:
+    case Tag::FixedAsciiString:
+    case Tag::FixedCp1252String:
+      return param_;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -331,6 +390,19 @@ Result<DataType> DataType::new_union_unvalidated(std::vector<UnionMember> member
   return type;
 }
 
+Result<DataType> UnionType::from_variant_members(std::vector<Field> members) {
+  constexpr std::size_t VARIANT_MEMBER_LIMIT = 128;
+  if (members.size() > VARIANT_MEMBER_LIMIT) {
+    return Error::invalid_data_type("Variant", "a variant cannot contain more than 128 members");
+  }
+  std::vector<UnionMember> numbered;
+  numbered.reserve(members.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    numbered.push_back(UnionMember{static_cast<std::int8_t>(i), std::move(members[i])});
+  }
+  return DataType::new_union(std::move(numbered), UnionMode::Dense);
+}
+
 Result<void> DictionaryType::check_key(const DataType& key) {
   if (key.is_integer()) return {};
   return Error::invalid_data_type(
@@ -400,6 +472,9 @@ Result<DataType> DataType::run_end_encoded(Field run_ends, Field values) {
 }
 
 DataType DataType::geometry(GeospatialParams params) {
+  // Geometry edges are straight lines; keeping no algorithm makes two
+  // geometries of one crs equal.
+  params.edges = EdgeAlgorithm::Spherical;
   return DataType(Tag::Geometry, std::make_shared<const GeospatialParams>(std::move(params)));
 }
 

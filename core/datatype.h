@@ -7,6 +7,7 @@
 // takes one reference on the payload; children are never changed in place.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,12 +24,21 @@
 namespace vorthal {
 
 class Field;
+class StringLayout;
 struct UnionMember;
 
 // The edge algorithm of a geography: how edges between two points run.
 enum class EdgeAlgorithm : std::uint8_t { Spherical, Vincenty, Thomas, Andoyer, Karney };
 
 std::string_view edge_algorithm_name(EdgeAlgorithm algorithm);
+
+// edge_algorithm_parse
+//
+// Reads "spherical", "vincenty", "thomas", "andoyer" or "karney", exact in
+// length and ignoring ASCII case only. Fails with Parse ("edge algorithm", byte
+// 0) "expected one of spherical, vincenty, thomas, andoyer, karney, got " and
+// the text in quoted form.
+Result<EdgeAlgorithm> edge_algorithm_parse(std::string_view text);
 
 // GeospatialParams
 //
@@ -135,8 +145,24 @@ class DataType {
   static Result<DataType> run_end_encoded(Field run_ends, Field values);
   static DataType run_end_encoded_unchecked(Field run_ends, Field values);
 
+  // A geometry takes no edge algorithm: the one given is dropped.
   static DataType geometry(GeospatialParams params = {});
   static DataType geography(GeospatialParams params = {});
+
+  // string_of_leaf (core/string_leaf.cc)
+  //
+  // The variant of a string leaf; a fixed or sized leaf carries the width,
+  // and fails with InvalidDataType ("string") for a width of 0. An unbounded
+  // leaf ignores the width.
+  static Result<DataType> string_of_leaf(StringLayout leaf, std::uint32_t width);
+
+  // from_str (core/parser/datatype_grammar.cc)
+  //
+  // Reads one datatype from its text ("int32", "struct<a: int32, b: utf8>",
+  // the canonical text of to_string, ...). Every failure is a Parse error with
+  // target "datatype", the byte position of the failing token and a reason
+  // that ends with "; near " and the text around it.
+  static Result<DataType> from_str(std::string_view text);
 
   DataTypeTag tag() const { return tag_; }
   DataTypeId id() const { return datatype_id_of(tag_); }
@@ -152,6 +178,16 @@ class DataType {
   bool is_map() const { return tag_ == DataTypeTag::Map || tag_ == DataTypeTag::SortedMap; }
   // Whether the variant has a width or maximum (fixed and sized layouts).
   bool is_bounded() const;
+
+  // fixed_byte_width
+  //
+  // The byte width of one value: 1 for boolean, int8, uint8; 2 for int16,
+  // uint16, float16; 4 for int32, uint32, float32, decimal32, date32,
+  // duration32; 8 for int64, uint64, float64, decimal64, datetime64, date64,
+  // duration64; 16 for decimal128 and uuid; 32 for decimal256; the declared
+  // width of fixed_binary and the fixed string leaves. None for every other
+  // variant (time32, time64 and interval included).
+  std::optional<std::uint32_t> fixed_byte_width() const;
 
   // Parameters. Each is meaningful only for the variants named; asking
   // another variant is a broken invariant.
@@ -188,6 +224,23 @@ class DataType {
   // children, field by field.
   bool operator==(const DataType& other) const;
 
+  // cmp
+  //
+  // The total order of datatypes (field_order.cc): the kinds by a fixed kind
+  // order (not the order of tags or codes), then the kind's parameters; nested
+  // fields compare by Field::cmp. Answers equal exactly when operator== holds.
+  std::strong_ordering cmp(const DataType& other) const;
+  // same_as: the equality of the order; operator== by another name.
+  bool same_as(const DataType& other) const { return *this == other; }
+
+  // debug, debug_pretty
+  //
+  // The diagnostic form (debug_text.cc): the variant's name, then its unnamed
+  // parameters in parentheses or its named fields in braces; debug_pretty puts
+  // each parameter on a line of its own. Never parsed back.
+  std::string debug() const;
+  std::string debug_pretty() const;
+
   // The canonical text, which the datatype grammar reads back.
   std::string to_string() const;
 
@@ -223,6 +276,14 @@ struct DictionaryType {
 // The member checks of a union.
 struct UnionType {
   static Result<void> check_members(std::span<const UnionMember> members, bool validate_fields);
+
+  // from_variant_members
+  //
+  // The dense union of a variant's members, each given the type id of its
+  // position (0, 1, 2 ...). More than 128 members fail with InvalidDataType
+  // ("Variant") "a variant cannot contain more than 128 members"; otherwise
+  // the members are checked as DataType::new_union checks them.
+  static Result<DataType> from_variant_members(std::vector<Field> members);
 };
 
 // RunEndType

@@ -7,10 +7,16 @@
 #pragma once
 
 #include <atomic>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/datatype.h"
 #include "core/metadata/field_metadata.h"
@@ -86,6 +92,15 @@ class Field {
   // validate: the datatype parameters as the field holds them.
   Result<void> validate() const;
 
+  // from_text (core/parser/field_expression.cc)
+  //
+  // Reads a field expression: "price: float64", "id int64 not null",
+  // "field(id, int64, nullable=false)" or the Arrow field object
+  // "field{name: id, type: int64}", inside at most 64 wrapping brackets or
+  // quotes. Every failure of the text is a Parse error with target "field";
+  // the field checks keep their own errors.
+  static Result<Field> from_text(std::string_view text);
+
   // The field text: field("name",<datatype>,nullable=...,metadata={...}).
   std::string to_string() const;
 
@@ -95,7 +110,109 @@ class Field {
 
   const ProjectionCell& projection() const { return projection_; }
 
+  // --- Order and in-place edits (field_order.cc) ---
+
+  // cmp
+  //
+  // The total order of fields. Same datatype kind: the names by their bytes,
+  // the kind's parameters (as DataType::cmp, but a union's members before its
+  // mode), nullability (not nullable first), for dictionaries the id then the
+  // ordered flag, last the metadata entries in key order. Other kinds: the
+  // names, then DataType::cmp. Answers equal exactly when operator== holds.
+  std::strong_ordering cmp(const Field& other) const;
+
+  // invalidate_projection: empties the projection cell, so that the next
+  // reader builds the projection again.
+  void invalidate_projection() { projection_.clear(); }
+
+  // remove_metadata
+  //
+  // Removes the entry stored under the canonical form of the key; answers
+  // its value, or none when the key was absent (then nothing changes). A
+  // removal empties the projection cell.
+  std::optional<std::string> remove_metadata(std::string_view key);
+
+  // with_checked_datatype
+  //
+  // Replaces the datatype after DataType::validate (whose error is answered,
+  // the field untouched). The name, nullability and metadata stay; a
+  // dictionary keeps the old dictionary options when the field was a
+  // dictionary, else takes id 0 and unordered; the projection is emptied.
+  Result<void> with_checked_datatype(DataType datatype);
+
+  // --- Metadata setters and typed properties (field_properties.cc) ---
+
+  // set_display, set_description
+  //
+  // Store the text under "display" or "description" through the validated
+  // metadata insert (EmptyMetadataKey or InvalidMetadataValue; the field is
+  // then unchanged). Storing the stored text changes nothing.
+  Result<void> set_display(std::string text);
+  Result<void> set_description(std::string text);
+
+  // set_fix_alias
+  //
+  // The same under "FIX:alias"; answers the value the key held before.
+  Result<std::optional<std::string>> set_fix_alias(std::string text);
+
+  // set_metadata_from_map, set_metadata_from_pair
+  //
+  // Replace the whole metadata with metadata built from the entries
+  // (FieldMetadata::from_entries: each entry validated and canonicalised, a
+  // repeated canonical key refused). On error the field is unchanged; equal
+  // entries change nothing.
+  Result<void> set_metadata_from_map(std::map<std::string, std::string> entries);
+  Result<void> set_metadata_from_pair(std::optional<std::pair<std::string, std::string>> entry);
+
+  // set_init
+  //
+  // Whether a constructor may supply a value for the field: true removes
+  // "FIELD:init" (true is never stored), false stores "FIELD:init" = "false".
+  void set_init(bool init);
+
+  // is_init
+  //
+  // true without "FIELD:init"; otherwise exactly "true" or "false", any other
+  // text failing with InvalidMetadataValue for "FIELD:init".
+  Result<bool> is_init() const;
+
+  // remove_parquet_field_id
+  //
+  // Removes "PARQUET:field_id" and answers it as a signed 32-bit integer, or
+  // none when absent. A text that does not read fails with
+  // InvalidMetadataValue; the key is removed all the same.
+  Result<std::optional<std::int32_t>> remove_parquet_field_id();
+
+  // digest_field_len
+  //
+  // For a struct, the number of its direct children whose "DIGEST:role" is
+  // not exactly "holder"; 0 for any other field.
+  std::size_t digest_field_len() const;
+
+  // --- Debug forms (debug_text.cc) ---
+
+  // debug, debug_pretty
+  //
+  // Field { name, dtype, nullable, dictionary_id, dictionary_is_ordered,
+  // metadata }; the dictionary options are Some(...) on a dictionary field
+  // and None on any other. Never parsed back.
+  std::string debug() const;
+  std::string debug_pretty() const;
+
+  // layout_text
+  //
+  // The name, datatype and nullability alone, without metadata or dictionary
+  // options: field("x",int32,nullable=true), the name as a JSON string and
+  // the datatype in its canonical text.
+  std::string layout_text() const;
+
  private:
+  friend class ProtocolField;
+
+  // Inserts one entry through the validated metadata insert and empties the
+  // projection cell when the metadata changed.
+  Result<MetadataInsert> insert_metadata_entry(std::string key, std::string value);
+
   std::string name_;
   FieldMetadata metadata_;
   ProjectionCell projection_;
@@ -113,5 +230,11 @@ struct UnionMember {
 
   bool operator==(const UnionMember&) const = default;
 };
+
+// compare_field_lists
+//
+// Orders two lists of fields pairwise by Field::cmp; on a common prefix the
+// shorter list is less (field_order.cc).
+std::strong_ordering compare_field_lists(std::span<const Field> a, std::span<const Field> b);
 
 }  // namespace vorthal

@@ -170,6 +170,17 @@ bool FieldMetadata::clear_properties(const Scheme& scheme) {
   return true;
 }
 
+std::optional<std::string> FieldMetadata::remove(std::string_view key) {
+  const Map& current = map();
+  if (current.find(key) == current.end()) return std::nullopt;
+  Map& exclusive = make_exclusive();
+  auto found = exclusive.find(key);
+  std::optional<std::string> removed = std::move(found->second);
+  exclusive.erase(found);
+  if (exclusive.empty()) *this = FieldMetadata();
+  return removed;
+}
+
 bool operator==(const FieldMetadata& a, const FieldMetadata& b) {
   return a.shared_ == b.shared_ || a.map() == b.map();
 }

@@ -122,6 +122,13 @@ class FieldMetadata {
   // Storing the value already stored changes nothing and copies nothing.
   Result<MetadataInsert> insert(std::string key, std::string value);
 
+  // remove
+  //
+  // Removes the entry of a canonical key and answers its value, or none when
+  // there is no such entry (then nothing is copied or changed). A map left
+  // empty becomes the shared empty metadata.
+  std::optional<std::string> remove(std::string_view key);
+
   // clear_properties
   //
   // Removes every property of the scheme's namespace; answers whether there
