@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "core/error.h"
 #include "core/field.h"
 
@@ -200,6 +204,63 @@ TEST(FieldTest, ValidateChecksShapeOfMapEntriesOnly) {
   const DataType map = *DataType::new_map(entries, false);
   EXPECT_TRUE(field("m", map).validate().ok());
   EXPECT_FALSE(map.validate().ok());
+}
+
+TEST(DataTypeTest, FixedByteWidthOfOneValue) {
+  const struct {
+    DataType type;
+    std::optional<std::uint32_t> width;
+  } cases[] = {
+      {leaf(Tag::Boolean), 1},
+      {leaf(Tag::Float16), 2},
+      {leaf(Tag::Date32), 4},
+      {DataType::duration32(TimeUnit::Second), 4},
+      {DataType::datetime64(TimeUnit::Nanosecond, 2), 8},
+      {*DataType::decimal(Tag::Decimal128, 20, 2), 16},
+      {*DataType::decimal(Tag::Decimal256, 40, 2), 32},
+      {leaf(Tag::Uuid), 16},
+      {DataType::bounded(Tag::FixedAsciiString, 12), 12},
+      {DataType::bounded(Tag::FixedBinary, 3), 3},
+      {DataType::bounded(Tag::SizedUtf8String, 12), std::nullopt},
+      {DataType::time32(TimeUnit::Second), std::nullopt},
+      {DataType::time64(TimeUnit::Nanosecond), std::nullopt},
+      {DataType::interval(TimeUnit::DayTime), std::nullopt},
+      {leaf(Tag::Country), std::nullopt},
+      {leaf(Tag::Utf8String), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type.to_string());
+    EXPECT_EQ(c.type.fixed_byte_width(), c.width);
+  }
+}
+
+TEST(DataTypeTest, GeospatialConstructors) {
+  // A geometry keeps no edge algorithm, so its canonical text reads back.
+  EXPECT_EQ(DataType::geometry({"EPSG:4326", EdgeAlgorithm::Karney}),
+            DataType::geometry({"EPSG:4326"}));
+  EXPECT_EQ(DataType::geography().geospatial(), (GeospatialParams{"OGC:CRS84"}));
+  EXPECT_EQ(*edge_algorithm_parse("KARNEY"), EdgeAlgorithm::Karney);
+  EXPECT_EQ(*edge_algorithm_parse("Spherical"), EdgeAlgorithm::Spherical);
+  EXPECT_EQ(error_of(edge_algorithm_parse(" karney")),
+            "invalid edge algorithm expression at byte 0: expected one of spherical, vincenty, "
+            "thomas, andoyer, karney, got \" karney\"");
+  EXPECT_EQ(error_of(GeospatialParams::new_params("", std::nullopt)),
+            "invalid geospatial datatype: expected a coordinate reference system name, got an "
+            "empty string; omit it to fill the OGC:CRS84 default");
+}
+
+TEST(DataTypeTest, VariantMembersTakeTheirPositionsAsTypeIds) {
+  const DataType variant =
+      *UnionType::from_variant_members({field("a", leaf(Tag::Int8)), field("b", leaf(Tag::Utf8String))});
+  EXPECT_EQ(variant.union_mode(), UnionMode::Dense);
+  ASSERT_EQ(variant.members().size(), 2u);
+  EXPECT_EQ(variant.members()[1].type_id, 1);
+  std::vector<Field> many;
+  for (int i = 0; i < 129; ++i) many.push_back(field("m" + std::to_string(i), leaf(Tag::Int8)));
+  EXPECT_EQ(error_of(UnionType::from_variant_members(many)),
+            "invalid Variant datatype: a variant cannot contain more than 128 members");
+  many.pop_back();
+  EXPECT_TRUE(UnionType::from_variant_members(many).ok());
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace vorthal {
 
 namespace {
 
-constexpr std::string_view FIELD_PATH_LIST_WHAT = "a JSON array of unique non-empty field path strings";
+constexpr std::string_view FIELD_PATH_LIST_WHAT =
+    "a JSON array of unique non-empty field path strings";
 constexpr std::size_t FIELD_PATH_DOCUMENT_BYTE_LIMIT = 67108864;
 constexpr int FIELD_PATH_DOCUMENT_DEPTH_LIMIT = 128;
 constexpr std::uint64_t FIELD_PATH_DOCUMENT_VALUE_LIMIT = 1000000;
@@ -24,7 +25,7 @@ constexpr std::size_t FIELD_PATH_ERROR_TEXT_BYTES = 64;
 
 // The longest prefix of at most `limit` bytes that ends on a UTF-8 character
 // boundary.
-std::string_view cut_at_character_boundary(std::string_view text, std::size_t limit) {
+std::string_view field_path_cut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t end = limit;
   while (end > 0 && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80) --end;
@@ -33,8 +34,8 @@ std::string_view cut_at_character_boundary(std::string_view text, std::size_t li
 
 // The quoted form of a text cut to `limit` bytes, "…" before the closing
 // quote when something was cut.
-std::string quoted_preview(std::string_view text, std::size_t limit) {
-  const std::string_view kept = cut_at_character_boundary(text, limit);
+std::string field_path_preview(std::string_view text, std::size_t limit) {
+  const std::string_view kept = field_path_cut(text, limit);
   std::string out;
   write_quoted(out, kept);
   if (kept.size() < text.size()) out.insert(out.size() - 1, "…");
@@ -42,8 +43,8 @@ std::string quoted_preview(std::string_view text, std::size_t limit) {
 }
 
 // An error text cut to 64 bytes, "…" after it when something was cut.
-std::string bounded_error_text(std::string_view text) {
-  const std::string_view kept = cut_at_character_boundary(text, FIELD_PATH_ERROR_TEXT_BYTES);
+std::string field_path_error_text(std::string_view text) {
+  const std::string_view kept = field_path_cut(text, FIELD_PATH_ERROR_TEXT_BYTES);
   std::string out(kept);
   if (kept.size() < text.size()) out += "…";
   return out;
@@ -252,7 +253,9 @@ class FieldPathDocumentReader {
 
   bool number(std::string* compact) {
     const std::size_t start = pos_;
-    const auto digit = [&] { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; };
+    const auto digit = [&] {
+      return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+    };
     if (text_[pos_] == '-') ++pos_;
     if (!digit()) return fail("invalid number");
     if (text_[pos_] == '0') {
@@ -422,14 +425,14 @@ Result<std::vector<std::string>> validate_metadata_field_paths(std::string_view 
     std::string reason = "expected ";
     reason += FIELD_PATH_LIST_WHAT;
     reason += ", got invalid JSON: ";
-    reason += bounded_error_text(reader.error().message());
+    reason += field_path_error_text(reader.error().message());
     return field_path_list_error(key, std::move(reason));
   }
   if (!reader.is_array()) {
     std::string reason = "expected ";
     reason += FIELD_PATH_LIST_WHAT;
     reason += ", got ";
-    reason += quoted_preview(value, FIELD_PATH_PREVIEW_BYTES);
+    reason += field_path_preview(value, FIELD_PATH_PREVIEW_BYTES);
     return field_path_list_error(key, std::move(reason));
   }
   const std::vector<FieldPathItem>& items = reader.items();
@@ -440,9 +443,9 @@ Result<std::vector<std::string>> validate_metadata_field_paths(std::string_view 
   for (std::size_t index = 0; index < items.size(); ++index) {
     const FieldPathItem& item = items[index];
     if (!item.is_string) {
-      return field_path_list_error(key, "expected a field path string at index " +
-                                            std::to_string(index) + ", got " +
-                                            quoted_preview(item.text, FIELD_PATH_PREVIEW_BYTES));
+      return field_path_list_error(
+          key, "expected a field path string at index " + std::to_string(index) + ", got " +
+                   field_path_preview(item.text, FIELD_PATH_PREVIEW_BYTES));
     }
     if (item.text.empty()) {
       return field_path_list_error(

@@ -1,0 +1,141 @@
+#include "core/arrow/extension.h"
+
+#include <arrow/util/key_value_metadata.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/error.h"
+#include "core/field.h"
+
+namespace vorthal {
+namespace {
+
+using Tag = DataTypeTag;
+
+std::string extension_text(const DataType& type) {
+  auto extension = arrow_extension(type);
+  if (!extension) return "none";
+  return std::string(extension->name) + " " + extension->metadata;
+}
+
+TEST(ArrowExtensionTest, IdentitiesOfDatatypes) {
+  const struct {
+    DataType type;
+    std::string_view text;
+  } cases[] = {
+      {DataType(Tag::Utf8String), "none"},
+      {DataType(Tag::LargeUtf8String), "none"},
+      {DataType(Tag::Utf8StringView), "none"},
+      {DataType(Tag::LargeUtf8StringView),
+       R"(vorthal.string {"layout":"large_utf8_view","charset":"utf-8"})"},
+      {DataType::bounded(Tag::FixedAsciiString, 12),
+       R"(vorthal.string {"layout":"fixed_ascii","charset":"us-ascii","fixed":12})"},
+      {DataType::bounded(Tag::SizedCp1252String, 3),
+       R"(vorthal.string {"layout":"sized_cp1252","charset":"windows-1252","max":3})"},
+      {DataType(Tag::Binary), "none"},
+      {DataType::bounded(Tag::FixedBinary, 4), "none"},
+      {DataType(Tag::LargeBinaryView), R"(vorthal.bytes {"layout":"large_binary_view"})"},
+      {DataType::bounded(Tag::SizedBinary, 64),
+       R"(vorthal.bytes {"layout":"sized_binary","max":64})"},
+      {DataType(Tag::Uuid), "arrow.uuid "},
+      {DataType(Tag::Ccy), "vorthal.ccy "},
+      {DataType(Tag::TimeInForce), "vorthal.timeinforce "},
+      {DataType(Tag::MediaType), "vorthal.mediatype "},
+      {DataType(Tag::Variant), "arrow.parquet.variant "},
+      {DataType::geometry(), R"(geoarrow.wkb {"crs":"OGC:CRS84"})"},
+      {DataType::geography({"EPSG:4326", EdgeAlgorithm::Spherical}),
+       R"(geoarrow.wkb {"crs":"EPSG:4326","edges":"spherical"})"},
+      {DataType::geometry({"a\"b", EdgeAlgorithm::Karney}), R"(geoarrow.wkb {"crs":"a\"b"})"},
+      {*DataType::dictionary(DataType(Tag::Int32),
+                             *DataType::dictionary(DataType(Tag::Int8), DataType(Tag::IsinCode))),
+       "vorthal.isin "},
+      {*DataType::dictionary(DataType(Tag::Int32), DataType(Tag::Utf8String)), "none"},
+      {DataType::decimal_unchecked(Tag::Decimal128, 10, 2), "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type.to_string());
+    EXPECT_EQ(extension_text(c.type), c.text);
+  }
+}
+
+TEST(ArrowExtensionTest, CallerSetEntriesConflictOnlyWithAnExtension) {
+  const struct {
+    DataType type;
+    std::vector<std::string> keys;
+    std::string_view outcome;
+  } cases[] = {
+      {DataType(Tag::Uuid), {}, "ARROW:extension:name=arrow.uuid ARROW:extension:metadata= "},
+      {DataType(Tag::Int32), {"ARROW:extension:name"}, "ARROW:extension:name=v "},
+      {DataType(Tag::Ccy),
+       {"ARROW:extension:metadata"},
+       "invalid metadata value for \"ARROW:extension:metadata\": expected no caller-set Arrow "
+       "extension entry on a ccy field, got \"v\"; the datatype itself projects \"vorthal.ccy\""},
+      {DataType(Tag::Ccy),
+       {"ARROW:extension:metadata", "ARROW:extension:name"},
+       "invalid metadata value for \"ARROW:extension:name\": expected no caller-set Arrow "
+       "extension entry on a ccy field, got \"v\"; the datatype itself projects \"vorthal.ccy\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    arrow::KeyValueMetadata metadata;
+    for (const auto& key : c.keys) metadata.Append(key, "v");
+    auto applied = apply_extension_metadata(c.type, metadata);
+    std::string outcome;
+    if (applied.ok()) {
+      for (std::int64_t i = 0; i < metadata.size(); ++i) {
+        outcome += metadata.key(i) + "=" + metadata.value(i) + " ";
+      }
+    } else {
+      outcome = applied.error().message();
+    }
+    EXPECT_EQ(outcome, c.outcome);
+  }
+}
+
+std::string geoarrow_outcome(std::optional<std::string_view> text) {
+  auto params = read_geoarrow_metadata(text);
+  if (!params.ok()) return params.error().message();
+  return params->crs + " " +
+         (params->edges ? std::string(edge_algorithm_name(*params->edges)) : "planar");
+}
+
+TEST(ArrowExtensionTest, GeoArrowMetadata) {
+  const struct {
+    std::optional<std::string_view> text;
+    std::string_view outcome;
+  } cases[] = {
+      {std::nullopt, "OGC:CRS84 planar"},
+      {"", "OGC:CRS84 planar"},
+      {"{}", "OGC:CRS84 planar"},
+      {R"({"crs":null,"edges":"Spherical"})", "OGC:CRS84 spherical"},
+      {R"({"crs":"EPSG:4326","edges":"karney","crs_type":"authority_code"})", "EPSG:4326 karney"},
+      {R"({"crs":{"id":1}})",
+       R"(invalid geospatial datatype: expected a JSON string "crs", got {"id":1})"},
+      {R"({"crs":"","edges":"karney"})",
+       "invalid geospatial datatype: expected a coordinate reference system name, got an empty "
+       "string; omit it to fill the OGC:CRS84 default"},
+      {R"([1, "x"])",
+       "invalid geospatial datatype: expected a GeoArrow JSON metadata object, got [1,\"x\"]"},
+      {R"({"edges":7})", R"(invalid geospatial datatype: expected a JSON string "edges", got 7)"},
+      {R"({"edges":"planar"})",
+       "invalid edge algorithm expression at byte 0: expected one of spherical, vincenty, "
+       "thomas, andoyer, karney, got \"planar\""},
+      {"{", "invalid geospatial datatype: expected a GeoArrow JSON metadata object, got "
+            "unparsable JSON: expected an object key at byte 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    EXPECT_EQ(geoarrow_outcome(c.text), c.outcome);
+  }
+}
+
+TEST(ArrowExtensionTest, CodeTypesByExtensionName) {
+  EXPECT_EQ(code_type_from_extension_name("vorthal.figi"), DataType(Tag::FIGICode));
+  EXPECT_EQ(code_type_from_extension_name("vorthal.unit"), DataType(Tag::Unit));
+  EXPECT_EQ(code_type_from_extension_name("vorthal.version"), std::nullopt);
+  EXPECT_EQ(code_type_from_extension_name("vorthal.currency"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vorthal

@@ -1,0 +1,136 @@
+// core/arrow/import.h: Arrow datatypes and fields read back into datatypes
+// and fields.
+//
+// Arrow data arrives from pyarrow, IPC streams and the C data interface as
+// Arrow fields. A datatype of ours that Arrow has no type for arrives on its
+// storage type with the two extension entries in the field metadata; Arrow
+// C++ itself turns the extension names it registers ("arrow.uuid",
+// "arrow.json", "arrow.bool8", "arrow.opaque", the tensor types) into
+// arrow::ExtensionType instances and removes the two entries. The import
+// first brings such a field back to the storage type plus the two entries,
+// so that everything after sees one form; then it recognises the extension
+// names of ours (core/arrow/extension.h), and keeps any other extension as
+// plain storage with its entries as ordinary metadata.
+//
+// The import is recursive and carries a depth: a field's datatype is at the
+// field's depth, its child fields and a dictionary's key and value one
+// deeper; depth NESTING_HARD_LIMIT (64, core/nesting_limit.h) is refused, so hostile schemas
+// cannot exhaust the stack.
+#pragma once
+
+#include <arrow/type_fwd.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "core/datatype.h"
+#include "core/field.h"
+#include "core/metadata/field_metadata.h"
+#include "core/result.h"
+#include "core/string/string_parameters.h"
+
+namespace arrow {
+class UnionType;
+}
+
+namespace vorthal {
+
+// check_arrow_import_depth
+//
+// Fails with InvalidDataType ("ArrowImport") "datatype nesting exceeds the
+// limit of 64" from depth 64 on.
+Result<void> check_arrow_import_depth(std::uint32_t depth);
+
+// datatype_from_arrow_type
+//
+// The datatype an Arrow datatype describes: the numbers, temporals (an
+// Arrow Duration is duration64; a Timestamp's zone text read by
+// Timezone::from_str), byte and text layouts (Utf8 is always utf8,
+// FixedSizeBinary always fixed_binary), decimals, the list layouts,
+// struct, union, dictionary, map (sorted_map when keys are sorted),
+// run-end encoded. A bare arrow::ExtensionType is read as a field of that
+// type would be. Refusals are InvalidDataType: the depth limit
+// ("ArrowImport"), a FixedSizeBinary width of 0 or below ("bytes"), a
+// Time32 or Time64 unit outside its range, decimal parameters, and the
+// checks of the nested constructors.
+Result<DataType> datatype_from_arrow_type(const arrow::DataType& type, std::uint32_t depth);
+
+// boolean_from_arrow
+//
+// null for Arrow Null, boolean for Arrow Boolean; any other Arrow datatype
+// fails with InvalidDataType ("Boolean") "expected a null or boolean
+// storage, got {datatype}".
+Result<DataType> boolean_from_arrow(const arrow::DataType& type);
+
+// union_from_arrow
+//
+// The union of the Arrow union's members (type ids and fields, each
+// imported at `depth`) with its mode; the member checks run without member
+// validation.
+Result<DataType> union_from_arrow(const arrow::UnionType& type, std::uint32_t depth);
+
+// field_metadata_from_arrow
+//
+// Arrow metadata (or none) as field metadata: each entry validated and
+// stored in its canonical form, two entries stored under one key refused
+// with DuplicateMetadataKey. No entries give the shared empty metadata.
+Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* metadata);
+
+// field_from_arrow_field
+//
+// The field an Arrow field describes, at the given depth: its name and
+// nullability, the datatype of its recognised extension (the storage must
+// be the one the extension requires; otherwise, and for extensions of
+// others, the plain datatype of the storage), its metadata without the
+// extension entries of a recognised extension, and for a dictionary the
+// ordered flag of the Arrow dictionary. Refuses the retired name
+// "vorthal.currency" (InvalidMetadataValue for "ARROW:extension:name") and
+// extension metadata that does not read (InvalidMetadataValue for
+// "ARROW:extension:metadata").
+Result<Field> field_from_arrow_field(const arrow::Field& field, std::uint32_t depth);
+
+// field_from_arrow
+//
+// field_from_arrow_field, keeping the Arrow field as the new field's cached
+// projection when reuses_arrow_field allows it.
+Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
+                               std::uint32_t depth = 0);
+
+// field_from_arrow_ref
+//
+// The same for a borrowed Arrow field: a kept projection is a copy of it.
+Result<Field> field_from_arrow_ref(const arrow::Field& field);
+
+// reuses_arrow_field
+//
+// Whether an Arrow field may stand as the cached projection of the field
+// just built from it: the same metadata entries, and every child field of
+// the datatype (through dictionaries, the value's children) holding the
+// corresponding Arrow child as its own cached projection. A field of a
+// recognised extension never does, its metadata having lost the extension
+// entries.
+bool reuses_arrow_field(const Field& field, const arrow::Field& arrow_field);
+
+// is_variant_storage
+//
+// An Arrow Struct with exactly one non-nullable child "metadata" and one
+// child "value", both Binary, LargeBinary or BinaryView; other children are
+// allowed.
+bool is_variant_storage(const arrow::DataType& type);
+
+// bytes_storage_matches
+//
+// Whether the storage is the Arrow type of the byte layout and width.
+// Refuses a bounded width of 0 and a fixed width above 2147483647
+// (InvalidDataType "bytes").
+Result<bool> bytes_storage_matches(const BytesParameters& parameters,
+                                   const arrow::DataType& storage);
+
+// string_storage_matches
+//
+// Whether the storage is the Arrow type of the string leaf and width; the
+// projection's width refusals (InvalidDataType "string") are answered.
+Result<bool> string_storage_matches(const StringParameters& parameters,
+                                    const arrow::DataType& storage);
+
+}  // namespace vorthal

@@ -1,0 +1,477 @@
+#include "core/arrow/import.h"
+
+#include <arrow/extension/json.h>
+#include <arrow/extension/uuid.h>
+#include <arrow/io/memory.h>
+#include <arrow/ipc/dictionary.h>
+#include <arrow/ipc/reader.h>
+#include <arrow/ipc/writer.h>
+#include <arrow/type.h>
+#include <arrow/util/key_value_metadata.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "core/arrow/extension.h"
+#include "core/arrow/projection.h"
+#include "core/arrow/schema.h"
+#include "core/error.h"
+#include "core/timezone.h"
+
+namespace vorthal {
+namespace {
+
+using Tag = DataTypeTag;
+
+std::shared_ptr<arrow::KeyValueMetadata> import_metadata(
+    std::vector<std::pair<std::string, std::string>> pairs) {
+  auto metadata = std::make_shared<arrow::KeyValueMetadata>();
+  for (auto& [key, value] : pairs) metadata->Append(key, value);
+  return metadata;
+}
+
+std::shared_ptr<arrow::KeyValueMetadata> extension_entries(std::string name,
+                                                           std::optional<std::string> metadata) {
+  auto entries = import_metadata({{"ARROW:extension:name", std::move(name)}});
+  if (metadata) entries->Append("ARROW:extension:metadata", *metadata);
+  return entries;
+}
+
+// The imported field as text: its datatype and the metadata keys it kept.
+std::string import_outcome(const std::shared_ptr<arrow::Field>& arrow_field) {
+  auto imported = field_from_arrow(arrow_field);
+  if (!imported.ok()) return imported.error().message();
+  std::string text = imported->datatype().to_string();
+  for (const auto& [key, value] : imported->metadata()) text += " " + key + "=" + value;
+  return text;
+}
+
+TEST(ArrowImportTest, DatatypesReadBackFromArrow) {
+  const struct {
+    std::shared_ptr<arrow::DataType> type;
+    std::string_view outcome;
+  } cases[] = {
+      {arrow::duration(arrow::TimeUnit::SECOND), "duration64(s)"},
+      {arrow::timestamp(arrow::TimeUnit::MICRO), "datetime64(us)"},
+      {arrow::timestamp(arrow::TimeUnit::MICRO, "UTC"), "datetime64(us,\"UTC\")"},
+      {arrow::timestamp(arrow::TimeUnit::NANO, "+05:30"), "datetime64(ns,\"+05:30\")"},
+      {arrow::month_day_nano_interval(), "interval(month_day_nano)"},
+      {arrow::fixed_size_binary(16), "fixed_binary(16)"},
+      {arrow::utf8_view(), "utf8_view"},
+      {arrow::decimal64(18, -2), "decimal64(18,-2)"},
+      {arrow::map(arrow::utf8(), arrow::int32(), true),
+       "map(field(\"entries\",struct(field(\"key\",utf8,nullable=false,metadata={}),"
+       "field(\"value\",int32,nullable=true,metadata={})),nullable=false,metadata={}),"
+       "keys_sorted=true)"},
+      {arrow::fixed_size_list(arrow::field("x", arrow::int8()), 3),
+       "fixed_size_serie(field(\"x\",int8,nullable=true,metadata={}),3)"},
+      {arrow::sparse_union({arrow::field("a", arrow::int32()), arrow::field("b", arrow::utf8())},
+                           {0, 5}),
+       "union(sparse,0=field(\"a\",int32,nullable=true,metadata={}),"
+       "5=field(\"b\",utf8,nullable=true,metadata={}))"},
+      {arrow::fixed_size_binary(0),
+       "invalid bytes datatype: expected a width of at least one byte, got 0"},
+      {arrow::fixed_size_binary(-1), "invalid bytes datatype: width must be non-negative: -1"},
+      {arrow::fixed_size_list(arrow::field("x", arrow::int8()), -1),
+       "invalid FixedSizeSerie datatype: length must be non-negative: -1"},
+      {arrow::struct_({arrow::field("a", arrow::int8()), arrow::field("a", arrow::int16())}),
+       "invalid StructType datatype: duplicate field name \"a\""},
+      {arrow::dense_union({arrow::field("a", arrow::int32()), arrow::field("a", arrow::int8())},
+                          {0, 1}),
+       "invalid Union datatype: duplicate field name \"a\""},
+      {arrow::dictionary(arrow::int32(), arrow::utf8()), "dictionary(int32,utf8)"},
+      {arrow::timestamp(arrow::TimeUnit::SECOND, "bad\x01zone"),
+       "invalid timezone expression at byte 3: "},
+      {arrow::extension::uuid(), "uuid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type->ToString());
+    auto imported = datatype_from_arrow_type(*c.type, 0);
+    const std::string outcome =
+        imported.ok() ? imported->to_string() : imported.error().message();
+    EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome);
+  }
+}
+
+std::shared_ptr<arrow::DataType> nested_arrow_lists(int levels) {
+  std::shared_ptr<arrow::DataType> type = arrow::int32();
+  for (int i = 0; i < levels; ++i) type = arrow::list(arrow::field("item", type));
+  return type;
+}
+
+TEST(ArrowImportTest, NestingIsBoundedThroughFieldsAndDictionaries) {
+  EXPECT_TRUE(datatype_from_arrow_type(*nested_arrow_lists(63), 0).ok());
+  const std::string limit =
+      "invalid ArrowImport datatype: datatype nesting exceeds the limit of 64";
+  for (const int levels : {64, 10000}) {
+    auto deep = datatype_from_arrow_type(*nested_arrow_lists(levels), 0);
+    ASSERT_FALSE(deep.ok());
+    EXPECT_EQ(deep.error().message(), limit);
+  }
+  auto at_limit = field_from_arrow(arrow::field("x", arrow::int8()), 64);
+  ASSERT_FALSE(at_limit.ok());
+  EXPECT_EQ(at_limit.error().message(), limit);
+
+  auto dictionaries = [](int levels) {
+    std::shared_ptr<arrow::DataType> type = arrow::int32();
+    for (int i = 0; i < levels; ++i) type = arrow::dictionary(arrow::int8(), type);
+    return type;
+  };
+  EXPECT_TRUE(datatype_from_arrow_type(*dictionaries(63), 0).ok());
+  EXPECT_TRUE(datatype_from_arrow_type(*arrow::int32(), 63).ok());
+  EXPECT_FALSE(datatype_from_arrow_type(*arrow::dictionary(arrow::int8(), arrow::int8()), 63).ok());
+  auto too_deep = datatype_from_arrow_type(*dictionaries(64), 0);
+  ASSERT_FALSE(too_deep.ok());
+  EXPECT_EQ(too_deep.error().message(), limit);
+}
+
+TEST(ArrowImportTest, ExtensionsAreRecognisedOnTheirStorageOnly) {
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    std::string_view outcome;
+  } cases[] = {
+      {arrow::field("f", arrow::utf8(), true, import_metadata({{"ARROW:extension:metadata", "x"}})),
+       "utf8 ARROW:extension:metadata=x"},
+      {arrow::field("f", arrow::fixed_size_binary(16), true, extension_entries("arrow.uuid", "")),
+       "uuid"},
+      {arrow::field("f", arrow::fixed_size_binary(16), true,
+                    extension_entries("arrow.uuid", std::nullopt)),
+       "uuid"},
+      {arrow::field("f", arrow::fixed_size_binary(8), true, extension_entries("arrow.uuid", "")),
+       "fixed_binary(8) ARROW:extension:metadata= ARROW:extension:name=arrow.uuid"},
+      {arrow::field("f", arrow::fixed_size_binary(16), true, extension_entries("arrow.uuid", "v")),
+       "fixed_binary(16) ARROW:extension:metadata=v ARROW:extension:name=arrow.uuid"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.ccy", "")), "ccy"},
+      {arrow::field("f", arrow::large_utf8(), true, extension_entries("vorthal.ccy", "")),
+       "large_utf8 ARROW:extension:metadata= ARROW:extension:name=vorthal.ccy"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.currency", "")),
+       "invalid metadata value for \"ARROW:extension:name\": Arrow field f uses retired "
+       "extension vorthal.currency; expected vorthal.ccy"},
+      {arrow::field("f", arrow::dictionary(arrow::int32(), arrow::utf8(), true), true,
+                    extension_entries("vorthal.url", "")),
+       "dictionary(int32,url)"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.string", std::nullopt)),
+       "utf8 ARROW:extension:name=vorthal.string"},
+      {arrow::field("f", arrow::utf8(), true,
+                    extension_entries("vorthal.string", R"({"layout":"ascii"})")),
+       "ascii"},
+      {arrow::field("f", arrow::large_utf8(), true,
+                    extension_entries("vorthal.string", R"({"layout":"ascii"})")),
+       "large_utf8 ARROW:extension:metadata={\"layout\":\"ascii\"} "
+       "ARROW:extension:name=vorthal.string"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.string", "{")),
+       "invalid metadata value for \"ARROW:extension:metadata\": invalid string datatype: "
+       "expected string parameters, got expected an object key at byte 1"},
+      {arrow::field("f", arrow::binary(), true,
+                    extension_entries("vorthal.bytes", R"({"layout":"fixed_binary","fixed":0})")),
+       "invalid metadata value for \"ARROW:extension:metadata\": invalid bytes datatype: expected "
+       "a width of at least one byte, got 0"},
+      {arrow::field("f", arrow::binary_view(), true,
+                    extension_entries("vorthal.bytes", R"({"layout":"large_binary_view"})")),
+       "large_binary_view"},
+      {arrow::field("f", arrow::binary(), true,
+                    extension_entries("vorthal.bytes", R"({"layout":"sized_binary","max":12})")),
+       "sized_binary(12)"},
+      {arrow::field("f", arrow::fixed_size_binary(10), true,
+                    extension_entries("vorthal.bytes", R"({"layout":"fixed_binary","fixed":12})")),
+       "fixed_binary(10) ARROW:extension:metadata={\"layout\":\"fixed_binary\",\"fixed\":12} "
+       "ARROW:extension:name=vorthal.bytes"},
+      {arrow::field("f", arrow::large_binary(), true, extension_entries("geoarrow.wkb", "")),
+       "large_binary ARROW:extension:metadata= ARROW:extension:name=geoarrow.wkb"},
+      {arrow::field("f", arrow::binary(), true, extension_entries("geoarrow.wkb", "[")),
+       "invalid metadata value for \"ARROW:extension:metadata\": invalid geospatial datatype: "
+       "expected a GeoArrow JSON metadata object, got unparsable JSON: expected a value, got "
+       "the end of the document at byte 1"},
+      {arrow::field("f", arrow::binary(), true,
+                    extension_entries("geoarrow.wkb", R"({"crs":"EPSG:4326","edges":"karney"})")),
+       "geography(\"EPSG:4326\",\"karney\")"},
+      {arrow::field("f", arrow::binary(), true, extension_entries("geoarrow.wkb", std::nullopt)),
+       "geometry"},
+      {arrow::field("f",
+                    arrow::struct_({arrow::field("metadata", arrow::binary(), true),
+                                    arrow::field("value", arrow::binary())}),
+                    true, extension_entries("arrow.parquet.variant", "")),
+       "struct(field(\"metadata\",binary,nullable=true,metadata={}),"
+       "field(\"value\",binary,nullable=true,metadata={})) "
+       "ARROW:extension:metadata= ARROW:extension:name=arrow.parquet.variant"},
+      {arrow::field("f",
+                    arrow::struct_({arrow::field("value", arrow::large_binary()),
+                                    arrow::field("extra", arrow::int8()),
+                                    arrow::field("metadata", arrow::binary_view(), false)}),
+                    true, extension_entries("arrow.parquet.variant", "")),
+       "variant"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("acme.thing", "p")),
+       "utf8 ARROW:extension:metadata=p ARROW:extension:name=acme.thing"},
+      // Extension types Arrow C++ registers arrive as arrow::ExtensionType.
+      {arrow::field("f", arrow::extension::uuid(), true, import_metadata({{"x", "y"}})),
+       "uuid x=y"},
+      {arrow::field("f", arrow::extension::json(arrow::utf8())),
+       "utf8 ARROW:extension:metadata= ARROW:extension:name=arrow.json"},
+      {arrow::field("f", arrow::dictionary(arrow::int16(), arrow::extension::uuid())),
+       "dictionary(int16,uuid)"},
+      {arrow::field("f", arrow::list(arrow::field("u", arrow::extension::uuid()))),
+       "serie(field(\"u\",uuid,nullable=true,metadata={}))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->ToString(true));
+    EXPECT_EQ(import_outcome(c.field), c.outcome);
+  }
+}
+
+TEST(ArrowImportTest, ArrowFieldIsKeptAsProjectionOnlyWhenItIsOne) {
+  auto plain = arrow::field("s", arrow::struct_({arrow::field("a", arrow::int8())}), false,
+                            import_metadata({{"FIX:tag", "1"}}));
+  auto imported = field_from_arrow(plain);
+  ASSERT_TRUE(imported.ok());
+  EXPECT_EQ(arrow_field(*imported)->get(), plain.get());
+
+  // A recognised extension's field lost its extension entries: projected anew.
+  auto uuid = arrow::field("u", arrow::fixed_size_binary(16), true,
+                           extension_entries("arrow.uuid", ""));
+  auto from_uuid = field_from_arrow(uuid);
+  ASSERT_TRUE(from_uuid.ok());
+  EXPECT_NE(arrow_field(*from_uuid)->get(), uuid.get());
+  EXPECT_TRUE((*arrow_field(*from_uuid))->Equals(*uuid, true));
+
+  // Keys that validation restates, and Arrow extension types below, are not
+  // what the projection writes.
+  auto json =
+      arrow::field("s", arrow::struct_({arrow::field("j", arrow::extension::json(arrow::utf8()))}));
+  for (const auto& changed :
+       {arrow::field("l", arrow::int8(), true, import_metadata({{"fix:tag", "1"}})), json}) {
+    auto from_changed = field_from_arrow(changed);
+    ASSERT_TRUE(from_changed.ok());
+    auto projected = arrow_field(*from_changed);
+    ASSERT_TRUE(projected.ok());
+    EXPECT_NE(projected->get(), changed.get());
+  }
+  auto projected = arrow_field(*field_from_arrow(json));
+  EXPECT_EQ((*projected)->type()->field(0)->type()->id(), arrow::Type::STRING);
+  EXPECT_EQ(*(*projected)->type()->field(0)->metadata()->Get("ARROW:extension:name"), "arrow.json");
+}
+
+// Random datatypes of every kind, nested a few levels, that project onto Arrow
+// without loss (no duration32, geometries with the default edges, run-end
+// encodings with the children Arrow C++ names itself).
+class RandomSchemas {
+ public:
+  explicit RandomSchemas(std::uint64_t seed) : rng_(seed) {}
+
+  Field root() {
+    std::vector<Field> columns;
+    const int count = 1 + pick(4);
+    for (int i = 0; i < count; ++i) columns.push_back(field("c" + std::to_string(i), 0));
+    return Field("row", DataType::struct_unchecked(std::move(columns)), false);
+  }
+
+ private:
+  int pick(int n) { return static_cast<int>(rng_() % static_cast<std::uint64_t>(n)); }
+  bool chance(int n) { return pick(n) == 0; }
+
+  Field field(std::string name, int depth) {
+    DataType type = datatype(depth);
+    FieldMetadata metadata;
+    if (chance(4)) {
+      metadata = *FieldMetadata::from_text_pairs({{"FIX:tag", std::to_string(pick(999))}});
+    }
+    if (chance(6)) metadata = *FieldMetadata::from_text_pairs({{"comment", "é \"q\""}, {"x", ""}});
+    Field result =
+        Field::from_parts(std::move(name), std::move(type), !chance(3), std::move(metadata));
+    if (result.datatype().tag() == Tag::Dictionary) {
+      const std::int64_t id = chance(3) ? 0 : static_cast<std::int64_t>(rng_() % 2000) - 1000;
+      (void)result.set_dictionary_options(id, chance(2));
+    }
+    return result;
+  }
+
+  DataType leaf() {
+    static const Tag plain[] = {
+        Tag::Null, Tag::Boolean, Tag::Int8, Tag::Int16, Tag::Int32, Tag::Int64, Tag::UInt8,
+        Tag::UInt16, Tag::UInt32, Tag::UInt64, Tag::Float16, Tag::Float32, Tag::Float64,
+        Tag::Date32, Tag::Date64, Tag::Binary, Tag::LargeBinary, Tag::BinaryView,
+        Tag::LargeBinaryView, Tag::Country, Tag::Ccy, Tag::MicCode, Tag::CfiCode, Tag::IsinCode,
+        Tag::Side, Tag::State, Tag::TimeInForce, Tag::CusipCode, Tag::SedolCode,
+        Tag::BloombergCode, Tag::FIGICode, Tag::Unit, Tag::Uuid, Tag::Version, Tag::Url, Tag::Urn,
+        Tag::Timezone, Tag::MimeType, Tag::MediaType, Tag::Variant};
+    static const TimeUnit resolutions[] = {TimeUnit::Second, TimeUnit::Millisecond,
+                                           TimeUnit::Microsecond, TimeUnit::Nanosecond};
+    switch (pick(12)) {
+      case 0: {
+        static const char* zones[] = {"NAIVE", "UTC", "Europe/Paris", "+05:30", "Mars/Olympus"};
+        const auto zone = *Timezone::from_str(zones[pick(5)]);
+        return DataType::datetime64(resolutions[pick(4)], zone.code());
+      }
+      case 1:
+        return pick(2) == 0 ? DataType::time32(resolutions[pick(2)])
+                            : DataType::time64(resolutions[2 + pick(2)]);
+      case 2: return DataType::duration64(resolutions[pick(4)]);
+      case 3: return DataType::interval(static_cast<TimeUnit>(5 + pick(3)));
+      case 4: {
+        const Tag tag = static_cast<Tag>(static_cast<int>(Tag::Utf8String) + pick(18));
+        const StringLayout layout = StringLayout::of_tag(tag);
+        return layout.is_bounded() ? DataType::bounded(tag, 1 + pick(300)) : DataType(tag);
+      }
+      case 5:
+        return DataType::bounded(pick(2) == 0 ? Tag::FixedBinary : Tag::SizedBinary, 1 + pick(64));
+      case 6: {
+        static const struct { Tag tag; int max; } widths[] = {
+            {Tag::Decimal32, 9},
+            {Tag::Decimal64, 18},
+            {Tag::Decimal128, 38},
+            {Tag::Decimal256, 76}};
+        const auto width = widths[pick(4)];
+        const int precision = 1 + pick(width.max);
+        return *DataType::decimal(width.tag, static_cast<std::uint8_t>(precision),
+                                  static_cast<std::int8_t>(pick(precision + 6) - 5));
+      }
+      case 7: {
+        static const char* crs[] = {"OGC:CRS84", "EPSG:4326", "urn \"q\""};
+        if (chance(2)) return DataType::geometry({crs[pick(3)], EdgeAlgorithm::Spherical});
+        return DataType::geography({crs[pick(3)], static_cast<EdgeAlgorithm>(pick(5))});
+      }
+      default:
+        return DataType(plain[pick(std::size(plain))]);
+    }
+  }
+
+  DataType integer() {
+    static const Tag keys[] = {Tag::Int8, Tag::Int16, Tag::Int32, Tag::Int64,
+                               Tag::UInt8, Tag::UInt16, Tag::UInt32, Tag::UInt64};
+    return DataType(keys[pick(8)]);
+  }
+
+  DataType datatype(int depth) {
+    if (depth >= 3 || chance(2)) return leaf();
+    switch (pick(9)) {
+      case 0: return DataType::serie(field("item", depth + 1));
+      case 1: return DataType::serie_view(field("element", depth + 1));
+      case 2: return DataType::large_serie(field("item", depth + 1));
+      case 3: return DataType::large_serie_view(field("item", depth + 1));
+      case 4: return *DataType::fixed_size_serie(field("item", depth + 1), pick(5));
+      case 5: {
+        std::vector<Field> children;
+        const int count = pick(4);
+        for (int i = 0; i < count; ++i) {
+          children.push_back(field("s" + std::to_string(i), depth + 1));
+        }
+        return DataType::struct_unchecked(std::move(children));
+      }
+      case 6: {
+        std::vector<UnionMember> members;
+        std::set<int> ids;
+        const int count = pick(4);
+        while (static_cast<int>(ids.size()) < count) ids.insert(pick(128));
+        int i = 0;
+        for (const int id : ids) {
+          members.push_back(
+              {static_cast<std::int8_t>(id), field("m" + std::to_string(i++), depth + 1)});
+        }
+        const UnionMode mode = chance(2) ? UnionMode::Sparse : UnionMode::Dense;
+        return *DataType::new_union(std::move(members), mode);
+      }
+      case 7: {
+        if (chance(2)) return *DataType::dictionary(integer(), datatype(depth + 1));
+        std::vector<Field> entries;
+        Field key = field("key", depth + 2);
+        key.set_nullable(false);
+        entries.push_back(std::move(key));
+        entries.push_back(field("value", depth + 2));
+        Field entries_field("entries", DataType::struct_unchecked(std::move(entries)), false);
+        return *DataType::new_map(std::move(entries_field), chance(2));
+      }
+      default: {
+        static const Tag run_ends[] = {Tag::Int16, Tag::Int32, Tag::Int64};
+        DataType values = datatype(depth + 1);
+        // Arrow C++ keeps only the values' datatype: no metadata of its own.
+        if (arrow_extension(values)) values = integer();
+        Field values_field("values", std::move(values), true);
+        if (values_field.datatype().tag() == Tag::Dictionary) {
+          (void)values_field.set_dictionary_options(chance(2) ? 0 : 9, chance(2));
+        }
+        return *DataType::run_end_encoded(Field("run_ends", DataType(run_ends[pick(3)]), false),
+                                          std::move(values_field));
+      }
+    }
+  }
+
+  std::mt19937_64 rng_;
+};
+
+// What Arrow IPC cannot carry, whoever writes it: a dictionary of a
+// dictionary (the format encodes fields, and the inner dictionary has none),
+// and a dictionary of a type Arrow C++ registers as an extension
+// ("arrow.uuid"), which its reader builds as that extension over the
+// dictionary and the extension refuses.
+bool lost_in_arrow_ipc(const DataType& type) {
+  if (type.tag() == Tag::Dictionary) {
+    if (type.dictionary_value().tag() == Tag::Dictionary) return true;
+    const auto extension = arrow_extension(type);
+    if (extension && extension->name == "arrow.uuid") return true;
+    return lost_in_arrow_ipc(type.dictionary_value());
+  }
+  std::vector<const Field*> children;
+  switch (type.tag()) {
+    case Tag::Serie:
+    case Tag::SerieView:
+    case Tag::FixedSizeSerie:
+    case Tag::LargeSerie:
+    case Tag::LargeSerieView: children.push_back(&type.item()); break;
+    case Tag::Struct:
+      for (const Field& child : type.children()) children.push_back(&child);
+      break;
+    case Tag::Union:
+      for (const UnionMember& member : type.members()) children.push_back(&member.field);
+      break;
+    case Tag::Map:
+    case Tag::SortedMap: children.push_back(&type.entries()); break;
+    case Tag::RunEndEncoded:
+      children.push_back(&type.run_ends());
+      children.push_back(&type.run_values());
+      break;
+    default: break;
+  }
+  for (const Field* child : children) {
+    if (lost_in_arrow_ipc(child->datatype())) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<arrow::Schema> through_ipc(const arrow::Schema& schema) {
+  auto buffer = arrow::ipc::SerializeSchema(schema);
+  EXPECT_TRUE(buffer.ok()) << buffer.status().ToString();
+  arrow::io::BufferReader reader(*buffer);
+  arrow::ipc::DictionaryMemo memo;
+  auto read = arrow::ipc::ReadSchema(&reader, &memo);
+  EXPECT_TRUE(read.ok()) << read.status().ToString();
+  return read.ok() ? *read : arrow::schema({});
+}
+
+TEST(ArrowImportTest, RandomSchemasRoundTripThroughArrowAndIpc) {
+  for (std::uint64_t seed = 1; seed <= 1000; ++seed) {
+    const Field root = RandomSchemas(seed).root();
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + root.to_string());
+    ASSERT_TRUE(root.validate().ok());
+    auto schema = into_arrow_schema(root);
+    ASSERT_TRUE(schema.ok()) << schema.error().message();
+
+    auto back = from_arrow_schema("row", **schema);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(*back, root) << back->to_string();
+
+    if (!lost_in_arrow_ipc(root.datatype())) {
+      auto from_ipc = from_arrow_schema("row", *through_ipc(**schema));
+      ASSERT_TRUE(from_ipc.ok()) << from_ipc.error().message();
+      EXPECT_EQ(*from_ipc, root) << from_ipc->to_string();
+    }
+
+    // What came back projects onto the same Arrow schema.
+    auto again = into_arrow_schema(*back);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_TRUE((*again)->Equals(**schema, true));
+  }
+}
+
+}  // namespace
+}  // namespace vorthal
