@@ -20,6 +20,9 @@ class DataTypeTokenScanner {
 
   Result<std::vector<DataTypeToken>> scan() {
     std::vector<DataTypeToken> tokens;
+    // Datatype texts average several bytes per token; one reservation spares
+    // the reallocations of long texts.
+    tokens.reserve(text_.size() / 4 + 4);
     while (true) {
       skip_white_space();
       if (at_ >= text_.size()) return tokens;
