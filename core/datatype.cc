@@ -9,6 +9,7 @@
 #include "core/field.h"
 #include "core/panic.h"
 #include "core/quoted.h"
+#include "core/string/ascii.h"
 
 namespace vorthal {
 
@@ -137,14 +138,7 @@ Result<EdgeAlgorithm> edge_algorithm_parse(std::string_view text) {
                                           EdgeAlgorithm::Thomas, EdgeAlgorithm::Andoyer,
                                           EdgeAlgorithm::Karney};
   for (const EdgeAlgorithm algorithm : ALGORITHMS) {
-    const std::string_view name = edge_algorithm_name(algorithm);
-    if (name.size() != text.size()) continue;
-    bool equal = true;
-    for (std::size_t i = 0; i < name.size() && equal; ++i) {
-      const char c = text[i];
-      equal = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == name[i];
-    }
-    if (equal) return algorithm;
+    if (ascii_iequals(text, edge_algorithm_name(algorithm))) return algorithm;
   }
   return Error::parse("edge algorithm", 0,
                       "expected one of spherical, vincenty, thomas, andoyer, karney, got " +

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/panic.h"
+#include "core/string/ascii.h"
 #include "core/string/trim.h"
 
 namespace vorthal {
@@ -48,16 +49,6 @@ constexpr bool tag_names_agree() {
 }
 static_assert(tag_names_agree());
 
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string_view datatype_kind_name(DataTypeKind kind) {
@@ -66,7 +57,7 @@ std::string_view datatype_kind_name(DataTypeKind kind) {
 
 Result<DataTypeKind> datatype_kind_from_str(std::string_view text) {
   for (std::size_t i = 0; i < std::size(KIND_NAMES); ++i) {
-    if (equals_ignoring_ascii_case(text, KIND_NAMES[i])) return static_cast<DataTypeKind>(i);
+    if (ascii_iequals(text, KIND_NAMES[i])) return static_cast<DataTypeKind>(i);
   }
   std::string reason = "expected one of ";
   for (std::size_t i = 0; i < std::size(KIND_NAMES); ++i) {
@@ -92,7 +83,7 @@ DataTypeKind DataTypeId::kind() const {
 
 Result<DataTypeId> DataTypeId::from_str(std::string_view text) {
   for (std::size_t code = 0; code < ID_TABLE.size(); ++code) {
-    if (ID_TABLE[code].assigned && equals_ignoring_ascii_case(text, ID_TABLE[code].name)) {
+    if (ID_TABLE[code].assigned && ascii_iequals(text, ID_TABLE[code].name)) {
       return DataTypeId(static_cast<Code>(code));
     }
   }
@@ -110,7 +101,7 @@ std::optional<DataTypeId> DataTypeId::from_legacy_list_name(std::string_view tex
   };
   if (text.size() < 4 || text.size() > 15) return std::nullopt;
   for (const auto& [name, code] : LEGACY) {
-    if (equals_ignoring_ascii_case(text, name)) return DataTypeId(code);
+    if (ascii_iequals(text, name)) return DataTypeId(code);
   }
   return std::nullopt;
 }
@@ -123,8 +114,8 @@ std::string_view union_mode_name(UnionMode mode) {
 
 Result<UnionMode> union_mode_from_str(std::string_view text) {
   const std::string_view trimmed = trim_unicode_white_space(text);
-  if (equals_ignoring_ascii_case(trimmed, "sparse")) return UnionMode::Sparse;
-  if (equals_ignoring_ascii_case(trimmed, "dense")) return UnionMode::Dense;
+  if (ascii_iequals(trimmed, "sparse")) return UnionMode::Sparse;
+  if (ascii_iequals(trimmed, "dense")) return UnionMode::Dense;
   return Error::parse("union mode", 0, "expected one of sparse, dense, got " + std::string(text));
 }
 

@@ -8,6 +8,7 @@
 #include "core/field.h"
 #include "core/parser/field_text.h"
 #include "core/quoted.h"
+#include "core/string/ascii.h"
 #include "core/string/trim.h"
 
 namespace vorthal {
@@ -24,33 +25,6 @@ bool starts_with_field_word(std::string_view text) {
     if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != "field"[i]) return false;
   }
   return true;
-}
-
-bool field_argument_key_is(std::string_view key, std::string_view lower) {
-  if (key.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    const char c = key[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
-std::optional<std::int64_t> read_field_dictionary_id(std::string_view text) {
-  text = trim_unicode_white_space(text);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  const std::uint64_t limit =
-      negative ? std::uint64_t{1} << 63 : static_cast<std::uint64_t>(INT64_MAX);
-  std::uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 // The field form: field(name, datatype, key=value, ...); `rest` follows the
@@ -77,17 +51,17 @@ Result<Field> read_field_form(std::string_view rest, std::size_t base) {
                              FieldText::key_value(argument.text, '=', at));
     const std::string_view key = pair.key.text;
     const std::string_view value = pair.value.text;
-    if (field_argument_key_is(key, "nullable")) {
+    if (ascii_iequals(key, "nullable")) {
       if (nullable) return field_expression_error(at, "duplicate nullable argument");
       VORTHAL_ASSIGN_OR_RETURN(nullable, FieldText::parse_bool(value, at));
-    } else if (field_argument_key_is(key, "metadata")) {
+    } else if (ascii_iequals(key, "metadata")) {
       if (metadata) return field_expression_error(at, "duplicate metadata argument");
       VORTHAL_ASSIGN_OR_RETURN(metadata, FieldText::parse_metadata(value, at));
-    } else if (field_argument_key_is(key, "dictionary_id") || field_argument_key_is(key, "dict_id")) {
+    } else if (ascii_iequals(key, "dictionary_id") || ascii_iequals(key, "dict_id")) {
       if (dictionary_id) return field_expression_error(at, "duplicate dictionary id argument");
-      dictionary_id = read_field_dictionary_id(value);
+      dictionary_id = parse_decimal_i64(trim_unicode_white_space(value));
       if (!dictionary_id) return field_expression_error(at, "expected a signed 64-bit integer");
-    } else if (field_argument_key_is(key, "dictionary_is_ordered") || field_argument_key_is(key, "dict_is_ordered")) {
+    } else if (ascii_iequals(key, "dictionary_is_ordered") || ascii_iequals(key, "dict_is_ordered")) {
       if (dictionary_ordered) {
         return field_expression_error(at, "duplicate dictionary ordering argument");
       }

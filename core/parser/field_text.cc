@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/quoted.h"
+#include "core/string/ascii.h"
 #include "core/string/fold.h"
 #include "core/string/trim.h"
 
@@ -167,34 +168,6 @@ std::optional<std::string> read_whole_json_string(std::string_view text) {
     }
   }
   return std::nullopt;
-}
-
-bool field_text_iequal(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
-// A decimal signed 64-bit integer: an optional sign and digits, trimmed.
-std::optional<std::int64_t> read_field_text_i64(std::string_view text) {
-  text = trim_unicode_white_space(text);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  const std::uint64_t limit =
-      negative ? std::uint64_t{1} << 63 : static_cast<std::uint64_t>(INT64_MAX);
-  std::uint64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-    if (magnitude > (limit - digit) / 10) return std::nullopt;
-    magnitude = magnitude * 10 + digit;
-  }
-  return negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
 }
 
 }  // namespace
@@ -434,7 +407,7 @@ std::optional<std::string_view> FieldText::strip_suffix_words(
   for (auto word = std::rbegin(words); word != std::rend(words); ++word) {
     if (current.size() < word->size()) return std::nullopt;
     const std::string_view tail = current.substr(current.size() - word->size());
-    if (!field_text_iequal(tail, *word)) return std::nullopt;
+    if (!ascii_iequals(tail, *word)) return std::nullopt;
     const std::string_view before = current.substr(0, current.size() - word->size());
     const std::string_view kept = trim_unicode_white_space(before);
     // A whole word: white space before it, or the start of the text.
@@ -448,8 +421,8 @@ std::optional<std::string_view> FieldText::strip_suffix_words(
 
 Result<bool> FieldText::parse_bool(std::string_view text, std::size_t base) {
   const std::string_view t = trim_unicode_white_space(text);
-  if (field_text_iequal(t, "true")) return true;
-  if (field_text_iequal(t, "false")) return false;
+  if (ascii_iequals(t, "true")) return true;
+  if (ascii_iequals(t, "false")) return false;
   return field_error(base, "expected `true` or `false`");
 }
 
@@ -539,7 +512,7 @@ Result<Field> FieldText::arrow_field_object(std::string_view inner, std::size_t 
         VORTHAL_ASSIGN_OR_RETURN(metadata, parse_metadata(value.text, value.offset));
       } else if (key == "dictid" || key == "dictionaryid") {
         if (dictionary_id) return field_error(member.offset, "duplicate dictionary id");
-        dictionary_id = read_field_text_i64(value.text);
+        dictionary_id = parse_decimal_i64(trim_unicode_white_space(value.text));
         if (!dictionary_id) return field_error(value.offset, "expected a signed 64-bit integer");
       } else if (key == "dictisordered" || key == "dictionaryisordered") {
         if (dictionary_ordered) {
