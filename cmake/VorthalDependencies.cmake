@@ -70,3 +70,9 @@ endif()
 
 # Warnings for our own code.
 set(VORTHAL_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # g++ 12 reports std::string copies inlined at -O2 as out-of-bounds
+  # (a known false positive of its libstdc++); the warning says nothing about
+  # our code there.
+  list(APPEND VORTHAL_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+endif()
