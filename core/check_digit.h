@@ -11,14 +11,9 @@
 
 #include "core/error.h"
 #include "core/result.h"
+#include "core/string/ascii.h"
 
 namespace vorthal {
-
-constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool is_ascii_alphanumeric(char c) {
-  return is_ascii_digit(c) || is_ascii_upper(c) || (c >= 'a' && c <= 'z');
-}
 
 // check_char_value
 //

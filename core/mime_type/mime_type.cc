@@ -129,10 +129,6 @@ constexpr bool is_mime_restricted_name_char(char c) noexcept {
   }
 }
 
-constexpr bool is_ascii_alphanumeric(char c) noexcept {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 constexpr std::size_t MAX_MIME_NAME_LENGTH = 127;
 
 // Whether a structured suffix is one of the words that make a type textual

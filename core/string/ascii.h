@@ -8,6 +8,13 @@
 
 namespace vorthal {
 
+constexpr bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool is_ascii_alphanumeric(char c) {
+  return is_ascii_digit(c) || is_ascii_upper(c) || is_ascii_lower(c);
+}
+
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Whether two texts are equal once A to Z are folded to a to z; every other
