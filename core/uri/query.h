@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/metadata/metadata_key.h"  // MaybeOwnedText
 #include "core/result.h"
+#include "core/string/maybe_owned_text.h"
 
 namespace vorthal {
 
