@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/quoted.h"
 #include "core/string/escape.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 
@@ -276,24 +277,6 @@ class FieldPathDocumentReader {
     }
     if (compact) compact->append(text_.substr(start, pos_ - start));
     return true;
-  }
-
-  static void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
   }
 
   // Four hexadecimal digits at the position.

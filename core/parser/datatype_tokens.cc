@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/parser/datatype_parser.h"
 #include "core/string/trim.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -247,19 +248,6 @@ class DataTypeTokenScanner {
     append_utf8(value, code_point);
     at_ = digits + 4;
     return {};
-  }
-
-  static void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {  // four hexadecimal digits stay below U+10000
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
   }
 
   std::string_view text_;

@@ -8,6 +8,7 @@
 #include "core/string/ascii.h"
 #include "core/string/fold.h"
 #include "core/string/trim.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -86,25 +87,6 @@ FieldTextPiece field_text_piece(std::string_view text, std::size_t begin, std::s
                         base + begin};
 }
 
-// Appends the UTF-8 encoding of a scalar value.
-void field_text_append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::optional<char32_t> field_text_read_hex4(std::string_view text, std::size_t at) {
   if (text.size() - at < 4 || at > text.size()) return std::nullopt;
   char32_t value = 0;
@@ -160,7 +142,7 @@ std::optional<std::string> read_whole_json_string(std::string_view text) {
           i += 6;
           scalar = 0x10000 + ((scalar - 0xD800) << 10) + (*low - 0xDC00);
         }
-        field_text_append_utf8(out, scalar);
+        append_utf8(out, scalar);
         break;
       }
       default:

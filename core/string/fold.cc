@@ -1,4 +1,5 @@
 #include "core/string/fold.h"
+#include "core/string/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -90,24 +91,6 @@ char32_t fold_lower_code_point(char32_t c) {
   return static_cast<char32_t>(static_cast<std::int64_t>(c) + run->delta);
 }
 
-void fold_append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The well-formed UTF-8 sequence of two to four bytes at `at`: its code point
 // and length, or length 0 when the bytes there are not one.
 struct FoldDecoded {
@@ -165,7 +148,7 @@ std::string fold_logical_name(std::string_view text) {
     } else if (d.code_point < 0xC0) {
       out.append(text.substr(i, d.length));
     } else {
-      fold_append_utf8(out, fold_lower_code_point(d.code_point));
+      append_utf8(out, fold_lower_code_point(d.code_point));
     }
     i += d.length;
   }
