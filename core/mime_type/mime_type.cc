@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ostream>
 
 #include "core/string/ascii.h"
 
@@ -318,5 +319,7 @@ bool operator==(const MimeType& a, const MimeType& b) noexcept {
   if (a.is_known() || b.is_known()) return a.known_ == b.known_;
   return *a.custom_ == *b.custom_;
 }
+
+void PrintTo(const MimeType& mime, std::ostream* out) { *out << mime.as_str(); }
 
 }  // namespace vorthal

@@ -9,6 +9,7 @@
 // into the text as the caller gave it.
 #pragma once
 
+#include <iosfwd>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -295,5 +296,8 @@ constexpr bool is_token_char(char c) noexcept {
       return false;
   }
 }
+
+// The text of a MIME type in test failure messages.
+void PrintTo(const MimeType& mime, std::ostream* out);
 
 }  // namespace vorthal

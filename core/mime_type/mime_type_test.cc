@@ -11,9 +11,6 @@
 #include "core/error.h"
 
 namespace vorthal {
-
-void PrintTo(const MimeType& mime, std::ostream* out) { *out << mime.as_str(); }
-
 namespace {
 
 using K = KnownMimeType;
