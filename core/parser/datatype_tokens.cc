@@ -49,12 +49,7 @@ class DataTypeTokenScanner {
   }
 
  private:
-  // A decoded character: its code point and byte length, the length 0 when
-  // the bytes there are not well-formed UTF-8.
-  struct Char {
-    char32_t code_point;
-    std::size_t length;
-  };
+  using Char = Utf8Char;
 
   static bool is_token_punctuation(char c) {
     switch (c) {
@@ -76,31 +71,8 @@ class DataTypeTokenScanner {
     return -1;
   }
 
-  Char decode_at(std::size_t at) const {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text_[i]); };
-    const std::uint8_t lead = byte(at);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2, c = lead & 0x1F, min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3, c = lead & 0x0F, min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4, c = lead & 0x07, min = 0x10000;
-    } else {
-      return {0, 0};
-    }
-    if (text_.size() - at < length) return {0, 0};
-    for (std::size_t i = 1; i < length; ++i) {
-      const std::uint8_t b = byte(at + i);
-      if ((b & 0xC0) != 0x80) return {0, 0};
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
-    return {c, length};
-  }
+  Char decode_at(std::size_t at) const { return decode_utf8_at(text_, at); }
+
 
   Error error(std::size_t position, std::string_view message) const {
     return parse_error_near(text_, position, message);

@@ -91,38 +91,6 @@ char32_t fold_lower_code_point(char32_t c) {
   return static_cast<char32_t>(static_cast<std::int64_t>(c) + run->delta);
 }
 
-// The well-formed UTF-8 sequence of two to four bytes at `at`: its code point
-// and length, or length 0 when the bytes there are not one.
-struct FoldDecoded {
-  char32_t code_point;
-  std::size_t length;
-};
-
-FoldDecoded fold_decode_multibyte(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t min = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F, min = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F, min = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, c = lead & 0x07, min = 0x10000;
-  } else {
-    return {0, 0};
-  }
-  if (text.size() - at < length) return {0, 0};
-  for (std::size_t i = 1; i < length; ++i) {
-    const std::uint8_t b = byte(at + i);
-    if ((b & 0xC0) != 0x80) return {0, 0};
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0, 0};
-  return {c, length};
-}
-
 }  // namespace
 
 std::string fold_logical_name(std::string_view text) {
@@ -137,7 +105,7 @@ std::string fold_logical_name(std::string_view text) {
       out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
       continue;
     }
-    const FoldDecoded d = fold_decode_multibyte(text, i);
+    const Utf8Char d = decode_utf8_at(text, i);
     if (d.length == 0) {  // not UTF-8: kept as it is
       out += b;
       ++i;
