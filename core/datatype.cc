@@ -559,6 +559,38 @@ const GeospatialParams& DataType::geospatial() const {
   return payload<GeospatialParams>();
 }
 
+std::vector<const Field*> DataType::child_fields() const {
+  std::vector<const Field*> fields;
+  switch (tag_) {
+    case Tag::Serie:
+    case Tag::SerieView:
+    case Tag::FixedSizeSerie:
+    case Tag::LargeSerie:
+    case Tag::LargeSerieView:
+      fields.push_back(&item());
+      break;
+    case Tag::Struct:
+      fields.reserve(this->children().size());
+      for (const Field& child : this->children()) fields.push_back(&child);
+      break;
+    case Tag::Union:
+      fields.reserve(members().size());
+      for (const UnionMember& member : members()) fields.push_back(&member.field);
+      break;
+    case Tag::Map:
+    case Tag::SortedMap:
+      fields.push_back(&entries());
+      break;
+    case Tag::RunEndEncoded:
+      fields.push_back(&run_ends());
+      fields.push_back(&run_values());
+      break;
+    default:
+      break;
+  }
+  return fields;
+}
+
 // --- validation ---------------------------------------------------------------
 
 Result<void> DataType::validate() const {

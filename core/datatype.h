@@ -207,6 +207,14 @@ class DataType {
   const Field& run_values() const;                   // run-end encoded
   const GeospatialParams& geospatial() const;        // geometry, geography
 
+  // child_fields
+  //
+  // The direct child fields, in the order of their Arrow children: the item
+  // of a serie layout, the members of a struct or union, the entries of a
+  // map, the run ends then the values of a run-end encoding; none for every
+  // other variant (a dictionary's key and value are datatypes, not fields).
+  std::vector<const Field*> child_fields() const;
+
   // validate
   //
   // Whether the datatype is well formed: units, widths, decimal precision

@@ -231,37 +231,6 @@ Result<DataType> struct_from_arrow(const arrow::DataType& type, std::uint32_t de
   return DataType::struct_of(std::move(children));
 }
 
-// Our child fields of a datatype, in the order of the Arrow children.
-std::vector<const Field*> child_fields_of(const DataType& type) {
-  std::vector<const Field*> children;
-  switch (type.tag()) {
-    case Tag::Serie:
-    case Tag::SerieView:
-    case Tag::FixedSizeSerie:
-    case Tag::LargeSerie:
-    case Tag::LargeSerieView:
-      children.push_back(&type.item());
-      break;
-    case Tag::Struct:
-      for (const Field& child : type.children()) children.push_back(&child);
-      break;
-    case Tag::Union:
-      for (const UnionMember& member : type.members()) children.push_back(&member.field);
-      break;
-    case Tag::Map:
-    case Tag::SortedMap:
-      children.push_back(&type.entries());
-      break;
-    case Tag::RunEndEncoded:
-      children.push_back(&type.run_ends());
-      children.push_back(&type.run_values());
-      break;
-    default:
-      break;
-  }
-  return children;
-}
-
 bool children_have_arrow_form(const DataType& datatype, const arrow::DataType& arrow_type) {
   const DataType* type = &datatype;
   const arrow::DataType* storage = &arrow_type;
@@ -270,7 +239,7 @@ bool children_have_arrow_form(const DataType& datatype, const arrow::DataType& a
     type = &type->dictionary_value();
     storage = checked_cast<const arrow::DictionaryType&>(*storage).value_type().get();
   }
-  const std::vector<const Field*> children = child_fields_of(*type);
+  const std::vector<const Field*> children = type->child_fields();
   if (static_cast<int>(children.size()) != storage->num_fields()) return false;
   for (std::size_t i = 0; i < children.size(); ++i) {
     const auto cached = children[i]->projection().get();

@@ -66,40 +66,6 @@ Error not_a_dictionary_error(const PositionalPath& path, const Field& child) {
                        std::string(child.datatype().name()) + " field, not a dictionary field");
 }
 
-// A datatype's child fields with their indexes, as positional paths count
-// them (a dictionary has none of its own).
-std::vector<const Field*> positional_children(const DataType& type) {
-  std::vector<const Field*> children;
-  switch (type.tag()) {
-    case Tag::Struct:
-      children.reserve(type.children().size());
-      for (const Field& child : type.children()) children.push_back(&child);
-      break;
-    case Tag::Union:
-      children.reserve(type.members().size());
-      for (const UnionMember& member : type.members()) children.push_back(&member.field);
-      break;
-    case Tag::Serie:
-    case Tag::SerieView:
-    case Tag::FixedSizeSerie:
-    case Tag::LargeSerie:
-    case Tag::LargeSerieView:
-      children.push_back(&type.item());
-      break;
-    case Tag::Map:
-    case Tag::SortedMap:
-      children.push_back(&type.entries());
-      break;
-    case Tag::RunEndEncoded:
-      children.push_back(&type.run_ends());
-      children.push_back(&type.run_values());
-      break;
-    default:
-      break;
-  }
-  return children;
-}
-
 // A field with another datatype, keeping name, nullability, metadata and
 // dictionary options.
 Field with_datatype(const Field& field, DataType type) {
@@ -246,7 +212,7 @@ std::string render_dictionary_ids(const DictionaryIds& ids) {
 void collect_dictionary_ids(const DataType& datatype, PositionalPath& path, DictionaryIds& ids) {
   const DataType* type = &datatype;
   while (type->tag() == Tag::Dictionary) type = &type->dictionary_value();
-  const std::vector<const Field*> children = positional_children(*type);
+  const std::vector<const Field*> children = type->child_fields();
   for (std::size_t i = 0; i < children.size(); ++i) {
     const Field& child = *children[i];
     path.push_back(i);
@@ -268,7 +234,7 @@ Result<std::optional<DataType>> apply_dictionary_ids(const DataType& type, Posit
                              DataType::dictionary(type.dictionary_key(), std::move(*value)));
     return std::optional<DataType>(std::move(rebuilt));
   }
-  const std::vector<const Field*> children = positional_children(type);
+  const std::vector<const Field*> children = type.child_fields();
   std::vector<Field> rebuilt_children;  // filled on the first change
   for (std::size_t i = 0; i < children.size() && !ids.empty(); ++i) {
     const Field& original = *children[i];
