@@ -57,6 +57,7 @@ add_compile_definitions(_GLIBCXX_USE_CXX11_ABI=${VORTHAL_CXX11_ABI})
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
 find_package(mimalloc 2.0 REQUIRED CONFIG)
 find_package(Threads REQUIRED)
 

@@ -1,8 +1,8 @@
 #include "core/check_digit.h"
 
-#include <cstring>
 #include <string>
 
+#include "core/code_text.h"
 #include "core/panic.h"
 #include "core/quoted.h"
 
@@ -21,40 +21,8 @@ std::optional<int> doubled_digit_sum_check_digit(std::string_view body) {
 
 namespace check_digit_internal {
 
-namespace {
-
-Error ascii_text_error(std::size_t width, std::string finding) {
-  std::string reason = "expected ASCII text of at most ";
-  reason += std::to_string(width);
-  reason += " bytes, got ";
-  reason += finding;
-  return Error::invalid_record("$", std::move(reason));
-}
-
-}  // namespace
-
 Result<std::string_view> ascii_text_at_most(std::string_view bytes, std::size_t width) {
-  std::size_t m = bytes.size();
-  while (m > 0 && bytes[m - 1] == '\0') --m;
-  const std::string_view text = bytes.substr(0, m);
-  if (const void* nul = std::memchr(text.data(), '\0', text.size()); nul != nullptr) {
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
-    return ascii_text_error(width, "a NUL byte at " + std::to_string(at));
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte >= 0x80) {
-      static constexpr char HEX[] = "0123456789ABCDEF";
-      std::string finding = "a non-ASCII byte 0x";
-      finding += HEX[byte >> 4];
-      finding += HEX[byte & 0xF];
-      finding += " at ";
-      finding += std::to_string(i);
-      return ascii_text_error(width, std::move(finding));
-    }
-  }
-  if (m > width) return ascii_text_error(width, std::to_string(m) + " bytes");
-  return text;
+  return ascii_code_text(width, bytes);
 }
 
 Result<void> parse_code_text(std::string_view text, StaticText kind, CodeValidator validate,

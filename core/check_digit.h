@@ -42,11 +42,12 @@ namespace check_digit_internal {
 
 // ascii_text_at_most
 //
-// The ASCII text that the given bytes hold, trailing NUL bytes dropped, as a
-// view into them. Fails with InvalidRecord at "$", expected "ASCII text of at
-// most {width} bytes", on the first NUL before the end ("a NUL byte at {i}"),
-// then on the first byte above 0x7F ("a non-ASCII byte 0x{XX} at {i}"), then
-// when more than width bytes remain ("{n} bytes").
+// ascii_code_text (core/code_text.h) with a width: the ASCII text that the
+// given bytes hold, trailing NUL bytes dropped, as a view into them. Fails
+// with InvalidRecord at "$", expected "ASCII text of at most {width} bytes",
+// on the first NUL before the end ("a NUL byte at {i}"), then on the first
+// byte above 0x7F ("a non-ASCII byte 0x{XX} at {i}"), then when more than
+// width bytes remain ("{n} bytes").
 Result<std::string_view> ascii_text_at_most(std::string_view bytes, std::size_t width);
 
 // parse_code_text

@@ -26,6 +26,9 @@ class Status;
 
 namespace vorthal {
 
+class Scalar;
+enum class ArithmeticOp : std::uint8_t;
+
 // The error kinds in their fixed order; the enum ErrorKind, the kind names, the
 // alternatives of the fields variant and every switch over kinds follow it.
 #define VORTHAL_FOR_EACH_ERROR_KIND(X) \
@@ -422,6 +425,11 @@ class Error {
                                   ErrorText reason);
   static Error invalid_arithmetic(StaticText operation, StaticText left, std::nullopt_t,
                                   ErrorText reason);
+  // The InvalidArithmetic of an operation on two operands that failed because
+  // of `inner`: the operation's name, the operands' kind names and the inner
+  // error's message as the reason (core/scalar/arithmetic.cc).
+  static Error invalid_arithmetic(ArithmeticOp op, const Scalar& left, const Scalar& right,
+                                  Error inner);
   static Error arithmetic_overflow(StaticText operation, StaticText kind);
   static Error division_by_zero(StaticText operation);
   static Error inexact_arithmetic(StaticText operation, StaticText kind);

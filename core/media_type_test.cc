@@ -269,5 +269,259 @@ TEST(MediaType, TextForm) {
             "text/csv;charset=iso-8859-1;encodings=application/zstd,application/gzip");
 }
 
+struct Inferred {
+  K base;
+  std::vector<MimeType> codings;
+};
+
+void expect_inferred(const MediaType& media, const Inferred& expected) {
+  EXPECT_EQ(media.mime_type(), MimeType(expected.base));
+  EXPECT_EQ(codings_of(media), expected.codings);
+  EXPECT_FALSE(media.charset());
+}
+
+TEST(MediaType, CodingNumbersAndCompoundExtensions) {
+  EXPECT_EQ(mime_type_coding(MimeType(K::GZIP)), CODING_GZIP);
+  EXPECT_EQ(mime_type_coding(MimeType(K::ZLIB)), CODING_ZLIB);
+  EXPECT_EQ(mime_type_coding(MimeType(K::ZSTD)), CODING_ZSTD);
+  for (K other : {K::BROTLI, K::BZIP2, K::SNAPPY, K::JSON, K::OCTET_STREAM}) {
+    EXPECT_EQ(mime_type_coding(MimeType(other)), CODING_NONE);
+  }
+  EXPECT_EQ(mime_type_coding(*MimeType::from_str("application/x-gz", "MIME type", 0)),
+            CODING_NONE);
+
+  const struct {
+    std::string_view text;
+    std::optional<std::pair<K, K>> expected;
+  } cases[] = {
+      {"tgz", std::pair{K::TAR, K::GZIP}},   {" .TBZ\t", std::pair{K::TAR, K::BZIP2}},
+      {"tbz2", std::pair{K::TAR, K::BZIP2}}, {"txz", std::pair{K::TAR, K::XZ}},
+      {"Tzst", std::pair{K::TAR, K::ZSTD}},  {"svgz", std::pair{K::SVG, K::GZIP}},
+      {"tar.gz", std::nullopt},              {"..tgz", std::nullopt},
+      {"tg", std::nullopt},                  {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<CompoundExtension> compound = compound_extension(c.text);
+    ASSERT_EQ(compound.has_value(), c.expected.has_value());
+    if (compound) {
+      EXPECT_EQ(compound->base, MimeType(c.expected->first));
+      EXPECT_EQ(compound->encoding, MimeType(c.expected->second));
+    }
+  }
+}
+
+TEST(MediaType, FromExtension) {
+  const struct {
+    std::string_view text;
+    Inferred expected;
+  } cases[] = {
+      {"json", {K::JSON, {}}},
+      {" .PARQUET ", {K::PARQUET, {}}},
+      {"gz", {K::OCTET_STREAM, mimes({K::GZIP})}},
+      {"Z", {K::OCTET_STREAM, mimes({K::COMPRESS})}},
+      {"tgz", {K::TAR, mimes({K::GZIP})}},
+      {".svgz", {K::SVG, mimes({K::GZIP})}},
+      {"xyz", {K::OCTET_STREAM, {}}},
+      {"", {K::OCTET_STREAM, {}}},
+      {"json.gz", {K::OCTET_STREAM, {}}},
+      {"a/json", {K::OCTET_STREAM, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expect_inferred(MediaType::from_extension(c.text), c.expected);
+  }
+}
+
+TEST(MediaType, FromFileName) {
+  const struct {
+    std::string_view text;
+    Inferred expected;
+  } cases[] = {
+      {"data.json", {K::JSON, {}}},
+      {"data.json.gz", {K::JSON, mimes({K::GZIP})}},
+      {"a/b/c.tar.gz", {K::TAR, mimes({K::GZIP})}},
+      {"dir\\f.csv.zst", {K::CSV, mimes({K::ZSTD})}},
+      {"x.gz", {K::OCTET_STREAM, mimes({K::GZIP})}},
+      {"x.gz.json", {K::JSON, {}}},
+      {"x.gz.gz", {K::OCTET_STREAM, mimes({K::GZIP, K::GZIP})}},
+      {"x.gz.bz2.json.zst.br", {K::JSON, mimes({K::ZSTD, K::BROTLI})}},
+      {"x.tgz.gz", {K::TAR, mimes({K::GZIP, K::GZIP})}},
+      {"x.gz.tgz", {K::TAR, mimes({K::GZIP})}},
+      {"x.json.tgz", {K::TAR, mimes({K::GZIP})}},
+      {"x.draft.json.gz", {K::JSON, mimes({K::GZIP})}},
+      {"x.json.draft", {K::OCTET_STREAM, {}}},
+      {"x.tar.gz.unknown", {K::OCTET_STREAM, {}}},
+      {"x..json", {K::JSON, {}}},
+      {"x.json.", {K::JSON, {}}},
+      {"x.", {K::OCTET_STREAM, {}}},
+      {"noext", {K::OCTET_STREAM, {}}},
+      {"", {K::OCTET_STREAM, {}}},
+      {"dir/", {K::OCTET_STREAM, {}}},
+      {".json", {K::OCTET_STREAM, {}}},
+      {"..json", {K::JSON, {}}},
+      {".a.json", {K::JSON, {}}},
+      {".json.gz", {K::OCTET_STREAM, mimes({K::GZIP})}},
+      {"x.JSON.GZ", {K::JSON, mimes({K::GZIP})}},
+      {"x. json", {K::JSON, {}}},
+      {"x.js on", {K::OCTET_STREAM, {}}},
+      {"x.svgz", {K::SVG, mimes({K::GZIP})}},
+      {"s3://b/k/x.TBZ2", {K::TAR, mimes({K::BZIP2})}},
+      {"a.json/b", {K::OCTET_STREAM, {}}},
+      {"c:\\a.json\\b.csv", {K::CSV, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expect_inferred(MediaType::from_file_name(c.text), c.expected);
+  }
+}
+
+TEST(MediaType, CodingOfALocationAndMediaTypeOfAFile) {
+  const struct {
+    std::string_view path;
+    std::uint8_t coding;
+  } codings[] = {
+      {"s3://b/k/part.json.gz", CODING_GZIP}, {"f.csv.zst", CODING_ZSTD},
+      {"f.json.zz", CODING_ZLIB},            {"f.json.gz.zst", CODING_ZSTD},
+      {"f.json.zst.gz", CODING_GZIP},        {"f.json.br", CODING_NONE},
+      {"f.csv.gz.bz2", CODING_NONE},         {"f.parquet", CODING_NONE},
+      {"dir/", CODING_NONE},                 {"", CODING_NONE},
+      {"d.gz/f", CODING_NONE},               {"f.tgz", CODING_GZIP},
+  };
+  for (const auto& c : codings) {
+    EXPECT_EQ(content_coding_from_path_name(c.path), c.coding) << c.path;
+  }
+
+  const struct {
+    std::string_view path;
+    Inferred expected;
+  } files[] = {
+      {"logs/app", {K::FILE, {}}},
+      {"logs/.profile", {K::FILE, {}}},
+      {"logs/data.", {K::FILE, {}}},
+      {"", {K::FILE, {}}},
+      {"logs/", {K::FILE, {}}},
+      {"logs/app.txt", {K::PLAIN_TEXT, {}}},
+      {"logs/app.old", {K::OCTET_STREAM, {}}},
+      {"/logs/app.json.gz", {K::JSON, mimes({K::GZIP})}},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.path);
+    expect_inferred(file_media_type(c.path), c.expected);
+  }
+}
+
+TEST(MediaType, FromStrReadsEveryFormOfText) {
+  const struct {
+    std::string_view text;
+    std::string_view media;
+  } cases[] = {
+      {"text/plain; charset=UTF-8", "text/plain;charset=utf-8"},
+      {"TEXT/CSV;ENCODINGS=gzip,zstd", "text/csv;encodings=application/gzip,application/zstd"},
+      {" text/csv ; encodings=application/zstd , GZIP ; charset= latin1 ",
+       "text/csv;charset=iso-8859-1;encodings=application/zstd,application/gzip"},
+      {"text/csv;charset=iso-8859-1;encodings=application/zstd,application/gzip",
+       "text/csv;charset=iso-8859-1;encodings=application/zstd,application/gzip"},
+      {"json;charset=utf-8", "application/json;charset=utf-8"},
+      {"text/csv", "text/csv"},
+      {"json", "application/json"},
+      {" parquet\t", "application/vnd.apache.parquet"},
+      {"gz", "application/gzip"},
+      {"data.json", "application/json"},
+      {".json", "application/octet-stream"},
+      {"logs/2024/a.json.gz", "application/json;encodings=application/gzip"},
+      {"data/part.json.gz", "application/json;encodings=application/gzip"},
+      {"s3://bucket/key.parquet", "application/vnd.apache.parquet"},
+      {"C:\\data\\x.csv.zst", "text/csv;encodings=application/zstd"},
+      {"/abs/file.txt", "text/plain"},
+      {"x.tgz", "application/x-tar;encodings=application/gzip"},
+      {"application/vnd.apache.parquet", "application/vnd.apache.parquet"},
+      {"application/vnd.apache.arrow.stream", "application/vnd.apache.arrow.stream"},
+      {"example/x.y", "example/x.y"},
+      {"foo/x.y", "application/octet-stream"},
+      {"", "application/octet-stream"},
+      {"   ", "application/octet-stream"},
+      {"README", "application/octet-stream"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result<MediaType> media = MediaType::from_str(c.text);
+    ASSERT_TRUE(media.ok()) << media.error().message();
+    EXPECT_EQ(media->to_string(), c.media);
+    // The text form reads back to an equal value.
+    const Result<MediaType> again = MediaType::from_str(media->to_string());
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_EQ(*again, *media);
+  }
+}
+
+TEST(MediaType, FromStrReportsWhereItFails) {
+  const std::string_view no_attribute = "expected charset= or encodings= after media base";
+  const std::string_view unsupported =
+      "only the charset and encodings media attributes are supported";
+  const std::string_view not_encoding = "expected a MIME type whose is_encoding predicate is true";
+  const struct {
+    std::string_view text;
+    std::string_view target;
+    std::uint64_t position;
+    std::string_view reason;
+  } cases[] = {
+      {"text/plain;", "media type", 10, no_attribute},
+      {"text/plain;utf-8", "media type", 10, no_attribute},
+      {" text/plain ;  utf-8", "media type", 14, no_attribute},
+      {"text/plain; ;charset=utf-8", "media type", 11, no_attribute},
+      {"text/plain;encodings =gzip", "media type", 10, unsupported},
+      {"text/plain; q=1", "media type", 11, unsupported},
+      {"text/plain;charset =utf-8", "media type", 10, unsupported},
+      {"text/plain;charset=utf-8;charset=utf-8", "media type", 24, "duplicate charset attribute"},
+      {"text/plain;encodings=gzip; Encodings=zstd", "media type", 26,
+       "duplicate encodings attribute"},
+      {"text/plain;encodings=", "media type", 20, "encodings list must not be empty"},
+      {"text/plain;encodings=  ", "media type", 20, "encodings list must not be empty"},
+      {"text/plain;encodings=json", "media type", 20, not_encoding},
+      {"text/plain;encodings=gzip, json", "media type", 25, not_encoding},
+      {"text/plain;encodings=gzip,", "MIME extension", 25,
+       "expected one non-empty filename extension"},
+      {"text/plain;encodings=gzip,xyz", "MIME extension", 25, "unknown filename extension"},
+      {"text/plain;encodings=gzip, a/b/c", "MIME type", 29,
+       "MIME name must contain exactly one slash"},
+      {"text/ ;charset=utf-8", "MIME type", 5, "MIME subtype must not be empty"},
+      {"  ;charset=utf-8", "MIME extension", 2, "expected one non-empty filename extension"},
+      {"  a/b/c", "MIME type", 5, "MIME name must contain exactly one slash"},
+      {" text/pl@in", "MIME type", 8, "invalid character in MIME restricted name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    expect_parse_error(MediaType::from_str(c.text), c.target, c.position, c.reason);
+  }
+  // A charset the charset reader refuses: its error, counted from the "=".
+  const Result<MediaType> klingon = MediaType::from_str(" text/plain;charset=klingon");
+  ASSERT_FALSE(klingon.ok());
+  ASSERT_EQ(klingon.error().kind(), ErrorKind::Parse);
+  EXPECT_EQ(klingon.error().fields<ErrorKind::Parse>().target.view(), "charset");
+  EXPECT_EQ(klingon.error().fields<ErrorKind::Parse>().position, 19u);
+}
+
+TEST(MediaType, SetEncodingsChecksAndKeepsAnEqualList) {
+  MediaType media(MimeType(K::JSON));
+  const std::vector<MimeType> two = mimes({K::GZIP, K::ZSTD});
+  ASSERT_TRUE(media.set_encodings(two).ok());
+  EXPECT_EQ(codings_of(media), two);
+
+  const MediaType copy = media;
+  ASSERT_TRUE(media.set_encodings(two).ok());
+  EXPECT_EQ(media.encodings().data(), copy.encodings().data());  // still shared
+
+  const MediaType before = media;
+  expect_parse_error(media.set_encodings(mimes({K::GZIP, K::JSON})), "media type encoding", 1,
+                     "expected a MIME type whose is_encoding predicate is true");
+  EXPECT_EQ(media, before);
+
+  ASSERT_TRUE(media.set_encodings({}).ok());
+  EXPECT_TRUE(media.encodings().empty());
+  EXPECT_EQ(media, MediaType(MimeType(K::JSON)));
+  EXPECT_EQ(codings_of(copy), two);
+}
+
 }  // namespace
 }  // namespace vorthal

@@ -61,6 +61,22 @@ SharedBytes SharedBytes::copy_of(std::span<const std::uint8_t> bytes) {
   return shared;
 }
 
+SharedBytes SharedBytes::concat(std::span<const std::uint8_t> first,
+                                std::span<const std::uint8_t> second) {
+  if (second.size() > std::numeric_limits<std::size_t>::max() - sizeof(Block) - first.size()) {
+    throw std::bad_alloc();
+  }
+  void* memory = ::operator new(sizeof(Block) + first.size() + second.size());
+  SharedBytes shared;
+  shared.block_ = new (memory) Block;
+  shared.size_ = first.size() + second.size();
+  if (!first.empty()) std::memcpy(shared.block_->bytes(), first.data(), first.size());
+  if (!second.empty()) {
+    std::memcpy(shared.block_->bytes() + first.size(), second.data(), second.size());
+  }
+  return shared;
+}
+
 const std::uint8_t* SharedBytes::data() const noexcept {
   return block_ == nullptr ? nullptr : block_->bytes();
 }

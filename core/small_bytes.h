@@ -37,6 +37,13 @@ class SharedBytes {
   // A new block holding a copy of the bytes, with one reference.
   static SharedBytes copy_of(std::span<const std::uint8_t> bytes);
 
+  // concat
+  //
+  // A new block holding the first bytes followed by the second, with one
+  // reference.
+  static SharedBytes concat(std::span<const std::uint8_t> first,
+                            std::span<const std::uint8_t> second);
+
   // The bytes of the block; they live as long as some handle holds it.
   std::span<const std::uint8_t> as_bytes() const noexcept { return {data(), size_}; }
   const std::uint8_t* data() const noexcept;

@@ -4,13 +4,14 @@
 //
 // It keeps the failures of that layer apart from Error while carrying an
 // Error when one is the cause. Each kind renders through one fixed template.
-// The kinds built so far are Core and IncompatibleSchema; the others of the
-// record layer join them in their fixed order.
+// The kinds built so far are Core, InvalidValue and IncompatibleSchema; the
+// others of the record layer join them in their fixed order.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <optional>
+#include <string_view>
 
 #include "core/error.h"
 
@@ -21,6 +22,7 @@ class ArrowRecordError {
   // The kinds, by their positions in the fixed kind order.
   enum class Kind : std::uint8_t {
     Core = 0,
+    InvalidValue = 3,
     IncompatibleSchema = 10,
   };
 
@@ -30,6 +32,11 @@ class ArrowRecordError {
 
   // IncompatibleSchema with its detail text.
   static ArrowRecordError incompatible_schema(std::string detail);
+
+  // InvalidValue: a value the layout does not take, at a path, with what was
+  // expected and what was met.
+  static ArrowRecordError invalid_value(std::string path, std::string expected,
+                                        std::string actual);
 
   Kind kind() const noexcept { return kind_; }
 
@@ -42,16 +49,31 @@ class ArrowRecordError {
 
   // message
   //
-  // Core: the Error's own text. IncompatibleSchema: "incompatible Arrow record
+  // Core: the Error's own text. InvalidValue: "invalid Arrow record value at
+  // {}: expected {}, got {}". IncompatibleSchema: "incompatible Arrow record
   // schema: {}".
   std::string message() const;
+
+  // into_error
+  //
+  // The error as the core's Error: a Core error's own Error; any other kind an
+  // Arrow error of code Invalid carrying the message.
+  Error into_error() &&;
 
  private:
   ArrowRecordError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
 
   Kind kind_;
   std::optional<Error> error_;  // Core
-  std::string detail_;          // IncompatibleSchema
+  std::string detail_;          // IncompatibleSchema; the path of InvalidValue
+  std::string expected_;        // InvalidValue
+  std::string actual_;          // InvalidValue
 };
+
+// error_with_value
+//
+// InvalidValue at "$": expected the text, got the value's display text (a kind
+// name, a count, ...), as the core's Error.
+Error error_with_value(std::string_view expected, std::string_view actual);
 
 }  // namespace vorthal

@@ -7,6 +7,7 @@
 // case-insensitive on input and always lower case once read.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,12 @@ class Scheme {
   // Scheme::eq: equal when the texts of both sides (as_str) are equal, so a
   // custom scheme that holds a known scheme's name equals that known scheme.
   friend bool operator==(const Scheme& a, const Scheme& b) noexcept;
+
+  // Scheme::cmp: the order of the texts (as_str) byte by byte, so known and
+  // custom schemes interleave alphabetically; agrees with ==.
+  static std::strong_ordering cmp(const Scheme& a, const Scheme& b) noexcept {
+    return a.as_str().compare(b.as_str()) <=> 0;
+  }
 
  private:
   static constexpr std::uint8_t CUSTOM = 0xff;

@@ -1,0 +1,225 @@
+#include "core/scalar/scalar.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/decimal/int256.h"
+#include "core/mime_type/mime_type.h"
+#include "core/panic.h"
+#include "core/version_value.h"
+
+namespace vorthal {
+namespace {
+
+TEST(ScalarKind, NamesIdsAndRanksFollowTheTagTable) {
+  struct Case {
+    ScalarTag tag;
+    std::string_view name;
+    DataTypeId id;
+    std::uint8_t rank;
+  };
+  const Case cases[] = {
+      {ScalarTag::Null, "null", DataTypeId::Null, 0},
+      {ScalarTag::I64, "i64", DataTypeId::Int64, 2},
+      {ScalarTag::U128, "u128", DataTypeId::UInt128, 2},
+      {ScalarTag::F16, "f16", DataTypeId::Float16, 3},
+      {ScalarTag::D256, "d256", DataTypeId::Decimal256, 4},
+      {ScalarTag::DateTime64, "datetime64", DataTypeId::DateTime64, 9},
+      {ScalarTag::Interval, "interval", DataTypeId::Interval, 16},
+      {ScalarTag::String, "string", DataTypeId::Utf8String, 5},
+      {ScalarTag::LargeUtf8, "large_utf8", DataTypeId::LargeUtf8String, 5},
+      {ScalarTag::SizedCp1252, "sized_cp1252", DataTypeId::SizedCp1252String, 5},
+      {ScalarTag::Side, "side", DataTypeId::Side, 18},
+      {ScalarTag::Uuid, "uuid", DataTypeId::Uuid, 17},
+      {ScalarTag::Urn, "urn", DataTypeId::Urn, 25},
+      {ScalarTag::Bytes, "bytes", DataTypeId::Binary, 6},
+      {ScalarTag::FixedBinary, "fixed_binary", DataTypeId::FixedBinary, 6},
+      {ScalarTag::Geography, "geography", DataTypeId::Geography, 14},
+      {ScalarTag::LargeSerie, "large_serie", DataTypeId::LargeSerie, 11},
+      {ScalarTag::SortedMap, "sorted_map", DataTypeId::SortedMap, 12},
+      {ScalarTag::Variant, "variant", DataTypeId::Variant, 26},
+      {ScalarTag::Unit, "unit", DataTypeId::Unit, 18},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scalar_kind_name(c.tag), c.name);
+    EXPECT_EQ(scalar_kind_id(c.tag), c.id) << c.name;
+    EXPECT_EQ(scalar_value_rank(c.tag), c.rank) << c.name;
+    EXPECT_EQ(scalar_tag_of_id(c.id), c.tag) << c.name;
+  }
+  // Every tag maps back from its identifier; no scalar proves these three.
+  for (std::size_t tag = 0; tag < SCALAR_KIND_COUNT; ++tag) {
+    const auto t = static_cast<ScalarTag>(tag);
+    EXPECT_EQ(scalar_tag_of_id(scalar_kind_id(t)), t);
+  }
+  EXPECT_FALSE(scalar_tag_of_id(DataTypeId::Union));
+  EXPECT_FALSE(scalar_tag_of_id(DataTypeId::Dictionary));
+  EXPECT_FALSE(scalar_tag_of_id(DataTypeId::RunEndEncoded));
+}
+
+TEST(Scalar, IntegerReaders) {
+  const Int128 i128_min = std::numeric_limits<Int128>::min();
+  const UInt128 two_127 = UInt128{1} << 127;
+  EXPECT_EQ(Scalar::u128(two_127 - 1).to_i128(), static_cast<Int128>(two_127 - 1));
+  EXPECT_FALSE(Scalar::u128(two_127).to_i128());
+  EXPECT_EQ(Scalar::i128(i128_min).to_i128(), i128_min);
+  EXPECT_FALSE(Scalar::u64(std::uint64_t{1} << 63).to_i64());
+  EXPECT_EQ(Scalar::i128(std::numeric_limits<std::int64_t>::min()).to_i64(),
+            std::numeric_limits<std::int64_t>::min());
+  EXPECT_EQ(Scalar::i8(-1).to_i64(), -1);
+  EXPECT_TRUE(Scalar::i8(-1).integer_is_negative());
+  EXPECT_EQ(Scalar::i8(-1).integer_magnitude(), 1u);
+  EXPECT_EQ(Scalar::i128(i128_min).integer_magnitude(), two_127);
+  EXPECT_FALSE(Scalar::u8(200).integer_is_negative());
+  EXPECT_EQ(Scalar::u8(200).integer_magnitude(), 200u);
+  EXPECT_FALSE(Scalar::f64(1.0).to_i128());
+
+  const auto error = Scalar::f64(2.5).expect_integer();
+  ASSERT_FALSE(error.ok());
+  EXPECT_EQ(error.error().message().find("expected signed integer, got f64") != std::string::npos,
+            true)
+      << error.error().message();
+  EXPECT_EQ(*Scalar::u32(7).expect_integer(), 7);
+}
+
+TEST(Scalar, TextAndBytesReaders) {
+  const Scalar utf8 = Scalar::string(SmallString("abc"));
+  EXPECT_EQ(utf8.kind_name(), "string");
+  EXPECT_EQ(utf8.as_str(), "abc");
+  ASSERT_TRUE(utf8.string_or_bytes());
+  EXPECT_EQ(utf8.string_or_bytes()->size(), 3u);
+
+  const Scalar side = Scalar::side(5);
+  EXPECT_EQ(side.as_str(), "SSHORT");
+  EXPECT_FALSE(side.string_or_bytes());
+  EXPECT_EQ(side.payload_bytes()->as_bytes().size(), 6u);
+
+  const Scalar ccy = Scalar::text(ScalarTag::Ccy, SmallString("USD"));
+  EXPECT_EQ(ccy.as_str(), "USD");
+  EXPECT_FALSE(ccy.string_or_bytes());
+  EXPECT_TRUE(ccy.text_payload());
+
+  const std::vector<std::uint8_t> raw = {1, 2, 3};
+  const Scalar fixed = Scalar::byte_string(ScalarTag::FixedBinary, SmallBytes::copy_of(raw), 3);
+  EXPECT_EQ(fixed.kind_name(), "fixed_binary");
+  EXPECT_EQ(fixed.declared_width(), 3u);
+  EXPECT_TRUE(fixed.as_bytes());
+  EXPECT_FALSE(fixed.as_str());
+
+  const Scalar geometry = Scalar::geometry(SharedBytes::copy_of(raw));
+  EXPECT_TRUE(geometry.as_bytes());
+  EXPECT_FALSE(geometry.string_or_bytes());
+  EXPECT_FALSE(geometry.text_payload());
+
+  // A uuid's payload bytes are most significant first; an integer has none.
+  const UInt128 uuid = (UInt128{0x0102030405060708} << 64) | 0x090A0B0C0D0E0F10;
+  const auto uuid_bytes = Scalar::uuid(uuid).payload_bytes();
+  ASSERT_TRUE(uuid_bytes);
+  EXPECT_EQ(uuid_bytes->as_bytes()[0], 0x01);
+  EXPECT_EQ(uuid_bytes->as_bytes()[15], 0x10);
+  EXPECT_FALSE(Scalar::i32(5).payload_bytes());
+}
+
+TEST(Scalar, BytesFromSharedStayInlineUpToThirtyBytes) {
+  const std::vector<std::uint8_t> thirty(30, 7);
+  const std::vector<std::uint8_t> thirty_one(31, 7);
+  const Scalar small = Scalar::bytes_from_shared(SharedBytes::copy_of(thirty));
+  const Scalar large = Scalar::bytes_from_shared(SharedBytes::copy_of(thirty_one));
+  EXPECT_EQ(small.small_bytes().tag(), SmallBytesTag::Inline);
+  EXPECT_EQ(large.small_bytes().tag(), SmallBytesTag::Shared);
+  EXPECT_EQ(large.kind_name(), "bytes");
+}
+
+TEST(Scalar, PlainPayloadsRoundTrip) {
+  const Scalar d256 = Scalar::d256(Int256::MIN, -5);
+  EXPECT_EQ(d256.decimal_coefficient(), Int256::MIN);
+  EXPECT_EQ(d256.decimal_scale(), -5);
+  const Scalar d32 = Scalar::d32(-150, 2);
+  EXPECT_EQ(d32.decimal_coefficient(), Int256(-150));
+  EXPECT_EQ(d32.narrow_decimal_coefficient(), -150);
+
+  const Scalar time = Scalar::temporal(ScalarTag::Time32, -1, TimeUnit::Millisecond, ZONE_NAIVE);
+  EXPECT_EQ(time.temporal_value().count, -1);
+  EXPECT_EQ(time.temporal_value().unit, TimeUnit::Millisecond);
+  EXPECT_EQ(time.temporal_value().zone, ZONE_NAIVE);
+
+  const Interval interval{-3, -4, -5, TimeUnit::DayTime};
+  EXPECT_EQ(Scalar::interval(interval).interval_value(), interval);
+
+  const Version version{3, 200, 65535};
+  const Version back = Scalar::version(version).version_value();
+  EXPECT_EQ(back.major, 3);
+  EXPECT_EQ(back.minor, 200);
+  EXPECT_EQ(back.patch, 65535);
+
+  EXPECT_EQ(Scalar::timezone(2955).zone_code(), 2955u);
+  EXPECT_EQ(Scalar::mime_type(MimeType(KnownMimeType{})).mime_type_value().as_str(),
+            MimeType().as_str());
+  EXPECT_THROW(Scalar::temporal(ScalarTag::Date32, std::int64_t{1} << 40, TimeUnit::Day, 1),
+               Panic);
+  EXPECT_THROW((void)Scalar::i8(1).f64_value(), Panic);
+}
+
+TEST(Scalar, CopiesShareHeapParts) {
+  const std::string long_text(100, 'x');
+  Scalar a = Scalar::string(SmallString(long_text));
+  Scalar b = a;
+  EXPECT_EQ(a.small_text().data(), b.small_text().data());
+  Scalar c = std::move(a);
+  EXPECT_TRUE(a.is_null());
+  EXPECT_EQ(c.as_str(), long_text);
+
+  std::vector<Scalar> rows = {Scalar::i32(1), Scalar::string(SmallString(long_text))};
+  const Scalar sequence = Scalar::sequence_from_rows(rows);
+  EXPECT_EQ(sequence.kind_name(), "serie");
+  EXPECT_EQ(sequence.serie().len(), 2u);
+  const Scalar copy = sequence;
+  EXPECT_EQ(copy.serie().shared_run(), sequence.serie().shared_run());
+  // The empty run is shared.
+  EXPECT_EQ(Scalar::sequence_from_rows({}).serie().shared_run(), Serie::empty_run());
+}
+
+TEST(Scalar, ValueByteLength) {
+  EXPECT_EQ(Scalar().value_byte_len(), 0u);
+  EXPECT_EQ(Scalar::string(SmallString("hello")).value_byte_len(), 5u);
+  EXPECT_EQ(Scalar::i8(1).value_byte_len(), 16u);
+  EXPECT_EQ(Scalar::side(1).value_byte_len(), 3u);  // "BUY"
+  const Scalar run =
+      Scalar::sequence_from_rows({Scalar::string(SmallString("ab")), Scalar::i64(3)});
+  EXPECT_EQ(run.value_byte_len(), 16u + 2u + 16u);
+  auto fields = std::make_shared<RecordFields>();
+  fields->emplace_back(SmallString("name"), Scalar::string(SmallString("xyz")));
+  EXPECT_EQ(Scalar::record(fields).value_byte_len(), 16u + 4u + 3u);
+}
+
+TEST(Scalar, HalfToSingle) {
+  EXPECT_EQ(f16_to_f32(0x0001), std::ldexp(1.0f, -24));
+  EXPECT_EQ(f16_to_f32(0x03FF), std::ldexp(1023.0f, -24));
+  EXPECT_EQ(f16_to_f32(0x3C00), 1.0f);
+  EXPECT_EQ(f16_to_f32(0xC000), -2.0f);
+  EXPECT_EQ(f16_to_f32(0x7BFF), 65504.0f);
+  EXPECT_EQ(f16_to_f32(0x7C00), std::numeric_limits<float>::infinity());
+  EXPECT_TRUE(std::signbit(f16_to_f32(0x8000)));
+  EXPECT_EQ(f16_to_f32(0x8000), 0.0f);
+  const float nan = f16_to_f32(0xFE00);
+  EXPECT_TRUE(std::isnan(nan));
+  EXPECT_TRUE(std::signbit(nan));
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nan), 0xFFC00000u);
+  // A signalling payload is quieted and kept at the top of the fraction.
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(f16_to_f32(0x7C01)), 0x7FC02000u);
+  // Every finite half value widens exactly (checked against the definition).
+  for (std::uint32_t bits = 0; bits < 0x7C00; ++bits) {
+    const int exponent = static_cast<int>(bits >> 10);
+    const int fraction = static_cast<int>(bits & 0x3FF);
+    const double expected = exponent == 0 ? std::ldexp(fraction, -24)
+                                          : std::ldexp(1024 + fraction, exponent - 25);
+    ASSERT_EQ(static_cast<double>(f16_to_f32(static_cast<std::uint16_t>(bits))), expected) << bits;
+  }
+}
+
+}  // namespace
+}  // namespace vorthal

@@ -1,0 +1,94 @@
+// core/scalar/serie.h: Serie, the column a sequence value holds.
+//
+// A Serie is either a run (a schema-free list of scalars shared by reference
+// count) or a column over Arrow memory whose rows are read as scalars on
+// demand. Copies share their storage; nothing in it ever changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/result.h"
+
+namespace arrow {
+class Array;
+}  // namespace arrow
+
+namespace vorthal {
+
+class Scalar;
+class Field;
+
+// The stored list of a run.
+using SerieRun = std::vector<Scalar>;
+
+// SerieColumn
+//
+// A column over Arrow memory, as a sequence value sees it: a declared field, a
+// row count and a reader of one row. The concrete column types implement it.
+class SerieColumn {
+ public:
+  virtual ~SerieColumn() = default;
+
+  virtual std::size_t len() const = 0;
+  // The row at index (below len()); a row that cannot be read is a broken
+  // invariant, since every row passed its field's checks on the way in.
+  virtual Scalar row(std::size_t index) const = 0;
+  virtual const Field& declared_field() const = 0;
+  virtual std::size_t null_count() const = 0;
+  virtual std::shared_ptr<arrow::Array> arrow_array() const = 0;
+  // The memory the column's Arrow array reports, in bytes.
+  virtual std::size_t memory_size() const = 0;
+};
+
+class Serie {
+ public:
+  // The shared empty run.
+  Serie();
+
+  // A run of the scalars, which it takes.
+  static Serie run(std::vector<Scalar> values);
+  // A run over an existing shared list.
+  static Serie run(std::shared_ptr<const SerieRun> values);
+  // A column over Arrow memory.
+  static Serie column(std::shared_ptr<const SerieColumn> column);
+
+  // empty_run
+  //
+  // The one empty run of the process, shared by every empty result.
+  static const std::shared_ptr<const SerieRun>& empty_run();
+
+  bool is_run() const noexcept { return column_ == nullptr; }
+  std::size_t len() const;
+
+  // The stored scalars of a run; empty for a column.
+  std::span<const Scalar> run_values() const noexcept;
+  const std::shared_ptr<const SerieRun>& shared_run() const noexcept { return run_; }
+  // The column, or nullptr for a run.
+  const SerieColumn* column_part() const noexcept { return column_.get(); }
+
+  // row
+  //
+  // The row at index (below len()): a run's scalar copied, a column's row read.
+  Scalar row(std::size_t index) const;
+
+  // rows
+  //
+  // Every row, in order, as a new vector.
+  std::vector<Scalar> rows() const;
+
+  // The field a column declares; nullptr for a run.
+  const Field* declared_field() const;
+  std::size_t null_count() const;
+  // The Arrow array of a column; nullptr for a run.
+  std::shared_ptr<arrow::Array> arrow_array() const;
+
+ private:
+  std::shared_ptr<const SerieRun> run_;
+  std::shared_ptr<const SerieColumn> column_;
+};
+
+}  // namespace vorthal
