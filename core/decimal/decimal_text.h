@@ -8,13 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/decimal/int256.h"
+#include "core/error.h"
 #include "core/result.h"
 
 namespace vorthal {
+
+class Scalar;
 
 class DataType;
 
@@ -42,6 +46,21 @@ struct Decimal {
   static std::string to_text(std::int64_t coefficient, std::int8_t scale);
   static std::string to_text(__int128 coefficient, std::int8_t scale);
   static std::string to_text(const Int256& coefficient, std::int8_t scale);
+
+  // rescale
+  //
+  // The coefficient of a decimal scalar (any width) restated exactly at the
+  // target scale, as a signed 128-bit integer. None for a scalar that is not a
+  // decimal, a coefficient outside the signed 128-bit range, an overflow when
+  // raising the scale, a scale lowered by more than 38 (even for zero) and a
+  // division by a power of ten that leaves a remainder.
+  static std::optional<__int128> rescale(const Scalar& value, std::int8_t target);
+
+  // rescale_256
+  //
+  // The same in 256-bit arithmetic, with no bound on the scale difference:
+  // one exact step of ten per unit of scale.
+  static std::optional<Int256> rescale_256(const Scalar& value, std::int8_t target);
 };
 
 // DecimalTextValue

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/error.h"
 #include "core/result.h"
 
 namespace vorthal {
