@@ -6,7 +6,7 @@
 #include "core/string/ascii.h"
 
 // The digest of a tag patch, inlined so that nothing more is linked for it.
-#include <xxhash.h>
+#include "core/xxhash.h"
 
 namespace vorthal {
 
