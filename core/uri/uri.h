@@ -26,6 +26,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <span>
 
 #include "core/error.h"
 #include "core/result.h"
@@ -34,6 +36,9 @@
 #include "core/uri/scheme.h"
 
 namespace vorthal {
+
+class MediaType;
+class MimeType;
 
 class JsonNode;
 
@@ -115,6 +120,28 @@ class Uri {
   // and must pass uri_path_check before it replaces this value. On failure
   // this value is unchanged.
   Result<void> replace_path(SmallString path);
+
+  // File name, stem and extensions of the path (core/uri/file_name.h):
+  // views into this value, none where the path has none.
+  std::optional<std::string_view> file_name() const noexcept;
+  std::optional<std::string_view> stem() const noexcept;
+  std::optional<std::string_view> extension() const noexcept;
+  // The extensions of the file name in order; empty without a file name.
+  std::vector<std::string_view> extensions() const;
+
+  // Checked edits of the file name. Each edits a copy of the path and then
+  // replaces it (replace_path); a value with an authority whose new path is
+  // empty or relative gets a leading "/". On failure nothing changes.
+  Result<void> set_file_name(std::string_view name);
+  Result<void> set_stem(std::string_view stem);
+  Result<void> set_extension(std::string_view extension);
+  Result<void> set_extensions(std::span<const std::string_view> extensions);
+  Result<void> set_mime_type(const MimeType& mime);
+  Result<void> set_media_type(const MediaType& media);
+  // Cut the file name to its extension-free base, or to its stem; false, and
+  // nothing changed, where there is nothing to cut.
+  bool clear_extensions();
+  bool remove_extension();
 
   // write_text, to_string
   //
