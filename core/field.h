@@ -27,6 +27,8 @@ class Field;
 
 namespace vorthal {
 
+class Scalar;
+
 // ProjectionCell
 //
 // The once-filled cell of a field's Arrow projection. Readers fill it under
@@ -103,6 +105,37 @@ class Field {
 
   // The field text: field("name",<datatype>,nullable=...,metadata={...}).
   std::string to_string() const;
+
+  // --- Arrow import (core/arrow/import.cc) ---
+
+  // from_arrow_field
+  //
+  // The field an Arrow field describes, at its nesting depth (0 for a
+  // top-level field; child fields are one deeper). Its name and nullability;
+  // the datatype of a recognised extension when the storage is the one the
+  // extension requires, otherwise (other extensions, extension metadata
+  // where none belongs, the wrong storage) the plain datatype of the
+  // storage; its metadata without the two extension entries of a
+  // recognised extension, every entry kept otherwise; for a dictionary the
+  // ordered flag of the Arrow dictionary (Arrow fields carry no dictionary
+  // id: it is 0 until the schema's sidecar sets it). An Arrow extension
+  // type instance is read as its storage with the two entries. Refuses the
+  // retired name "vorthal.currency" (InvalidMetadataValue for
+  // "ARROW:extension:name") and extension metadata that does not read
+  // (InvalidMetadataValue for "ARROW:extension:metadata"); errors of the
+  // metadata entries, the datatype import (the nesting limit included) and
+  // the dictionary and byte-width checks are answered unchanged.
+  static Result<Field> from_arrow_field(const arrow::Field& field, std::uint32_t depth);
+
+  // reuses_arrow_field
+  //
+  // Whether the Arrow field this field was just built from may stand as its
+  // cached projection: the same metadata entries, and every child field of
+  // the datatype (through dictionaries, the value's children) holding the
+  // corresponding Arrow child as its own cached projection. A field of a
+  // recognised extension never does, its metadata having lost the extension
+  // entries.
+  bool reuses_arrow_field(const arrow::Field& arrow_field) const;
 
   // Structural equality of name, datatype, nullability, dictionary options
   // and metadata.
@@ -188,6 +221,29 @@ class Field {
   // For a struct, the number of its direct children whose "DIGEST:role" is
   // not exactly "holder"; 0 for any other field.
   std::size_t digest_field_len() const;
+
+  // --- Values under the field (core/scalar/field_scalar.cc) ---
+
+  // scalar
+  //
+  // The value restated as the field declares it. An empty text becomes null
+  // where the datatype takes no empty text (DataType::accepts_empty_text);
+  // the value then goes through DataType::canonical_value, whose refusal is
+  // re-rooted under the field's name. A null under a non-nullable field
+  // fails with InvalidRecord at "$.name": "non-nullable field received
+  // null". A null under a variant field is answered without conversion.
+  Result<Scalar> scalar(Scalar value) const;
+
+  // canonicalize_value
+  //
+  // One row under a struct root: the canonical row, a "serie" run of one
+  // canonical value per child field in declaration order. The row is a
+  // record or an ordered sequence of values (a sequence over a column is
+  // read into a run first); the root must be a valid struct field
+  // (require_struct), the row must hold one value per child, and each value
+  // is checked and restated under its child field. The first failure is
+  // answered.
+  Result<Scalar> canonicalize_value(Scalar value) const;
 
   // --- Debug forms (debug_text.cc) ---
 

@@ -5,7 +5,9 @@
 #include <arrow/util/checked_cast.h>
 #include <arrow/util/key_value_metadata.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -130,7 +132,7 @@ Result<std::optional<DataType>> extension_datatype(std::string_view name,
   return code_type_from_extension_name(name);
 }
 
-// field_from_arrow_field over a field in plain form.
+// Field::from_arrow_field over a field in plain form.
 Result<Field> field_from_plain_arrow_field(const arrow::Field& field, std::uint32_t depth) {
   VORTHAL_TRY(check_arrow_import_depth(depth));
   const arrow::KeyValueMetadata* metadata = field.metadata().get();
@@ -385,7 +387,7 @@ Result<DataType> datatype_from_arrow_type(const arrow::DataType& type, std::uint
     case arrow::Type::EXTENSION: {
       // Read as a field of that type is, so the extension is recognised.
       const arrow::Field field("", type.GetSharedPtr());
-      VORTHAL_ASSIGN_OR_RETURN(Field resolved, field_from_arrow_field(field, depth));
+      VORTHAL_ASSIGN_OR_RETURN(Field resolved, Field::from_arrow_field(field, depth));
       return resolved.datatype();
     }
     default:
@@ -404,7 +406,7 @@ Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* m
   return FieldMetadata::from_text_pairs(std::move(pairs));
 }
 
-Result<Field> field_from_arrow_field(const arrow::Field& field, std::uint32_t depth) {
+Result<Field> Field::from_arrow_field(const arrow::Field& field, std::uint32_t depth) {
   if (auto plain = plain_extension_form(field)) return field_from_plain_arrow_field(*plain, depth);
   return field_from_plain_arrow_field(field, depth);
 }
@@ -414,7 +416,7 @@ Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
   std::shared_ptr<const arrow::Field> source = plain_extension_form(*field);
   if (!source) source = field;
   VORTHAL_ASSIGN_OR_RETURN(Field result, field_from_plain_arrow_field(*source, depth));
-  if (reuses_arrow_field(result, *source)) keep_arrow_field(result, std::move(source));
+  if (result.reuses_arrow_field(*source)) keep_arrow_field(result, std::move(source));
   return result;
 }
 
@@ -422,7 +424,7 @@ Result<Field> field_from_arrow_ref(const arrow::Field& field) {
   std::shared_ptr<const arrow::Field> plain = plain_extension_form(field);
   const arrow::Field& source = plain ? *plain : field;
   VORTHAL_ASSIGN_OR_RETURN(Field result, field_from_plain_arrow_field(source, 0));
-  if (reuses_arrow_field(result, source)) {
+  if (result.reuses_arrow_field(source)) {
     keep_arrow_field(result, plain ? std::move(plain)
                                    : std::make_shared<arrow::Field>(field.name(), field.type(),
                                                                     field.nullable(),
@@ -431,15 +433,27 @@ Result<Field> field_from_arrow_ref(const arrow::Field& field) {
   return result;
 }
 
-bool reuses_arrow_field(const Field& field, const arrow::Field& arrow_field) {
-  const arrow::KeyValueMetadata* metadata = arrow_field.metadata().get();
-  const std::int64_t arrow_size = metadata == nullptr ? 0 : metadata->size();
-  if (static_cast<std::int64_t>(field.metadata().size()) != arrow_size) return false;
-  for (const auto& [key, value] : field.metadata()) {
-    const auto found = metadata_value(metadata, key);
-    if (!found || *found != value) return false;
+bool Field::reuses_arrow_field(const arrow::Field& arrow_field) const {
+  const arrow::KeyValueMetadata* arrow_metadata = arrow_field.metadata().get();
+  const std::int64_t arrow_size = arrow_metadata == nullptr ? 0 : arrow_metadata->size();
+  if (static_cast<std::int64_t>(metadata_.size()) != arrow_size) return false;
+  if (arrow_size > 0) {
+    // Arrow keeps its entries in arrival order and ours are in key order:
+    // with the Arrow entries sorted once, the two lists must match pairwise.
+    // A repeated Arrow key leaves one of our keys without a partner.
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    entries.reserve(static_cast<std::size_t>(arrow_size));
+    for (std::int64_t i = 0; i < arrow_size; ++i) {
+      entries.emplace_back(arrow_metadata->key(i), arrow_metadata->value(i));
+    }
+    std::sort(entries.begin(), entries.end());
+    auto arrow_entry = entries.begin();
+    for (const auto& [key, value] : metadata_) {
+      if (arrow_entry->first != key || arrow_entry->second != value) return false;
+      ++arrow_entry;
+    }
   }
-  return children_have_arrow_form(field.datatype(), *arrow_field.type());
+  return children_have_arrow_form(datatype_, *arrow_field.type());
 }
 
 bool is_variant_storage(const arrow::DataType& type) {

@@ -76,23 +76,10 @@ Result<DataType> union_from_arrow(const arrow::UnionType& type, std::uint32_t de
 // with DuplicateMetadataKey. No entries give the shared empty metadata.
 Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* metadata);
 
-// field_from_arrow_field
-//
-// The field an Arrow field describes, at the given depth: its name and
-// nullability, the datatype of its recognised extension (the storage must
-// be the one the extension requires; otherwise, and for extensions of
-// others, the plain datatype of the storage), its metadata without the
-// extension entries of a recognised extension, and for a dictionary the
-// ordered flag of the Arrow dictionary. Refuses the retired name
-// "vorthal.currency" (InvalidMetadataValue for "ARROW:extension:name") and
-// extension metadata that does not read (InvalidMetadataValue for
-// "ARROW:extension:metadata").
-Result<Field> field_from_arrow_field(const arrow::Field& field, std::uint32_t depth);
-
 // field_from_arrow
 //
-// field_from_arrow_field, keeping the Arrow field as the new field's cached
-// projection when reuses_arrow_field allows it.
+// Field::from_arrow_field (core/field.h), keeping the Arrow field as the
+// new field's cached projection when Field::reuses_arrow_field allows it.
 Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
                                std::uint32_t depth = 0);
 
@@ -100,16 +87,6 @@ Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
 //
 // The same for a borrowed Arrow field: a kept projection is a copy of it.
 Result<Field> field_from_arrow_ref(const arrow::Field& field);
-
-// reuses_arrow_field
-//
-// Whether an Arrow field may stand as the cached projection of the field
-// just built from it: the same metadata entries, and every child field of
-// the datatype (through dictionaries, the value's children) holding the
-// corresponding Arrow child as its own cached projection. A field of a
-// recognised extension never does, its metadata having lost the extension
-// entries.
-bool reuses_arrow_field(const Field& field, const arrow::Field& arrow_field);
 
 // is_variant_storage
 //

@@ -1,6 +1,9 @@
 #include "core/arrow/import.h"
 
+#include <arrow/extension/bool8.h>
 #include <arrow/extension/json.h>
+#include <arrow/extension/opaque.h>
+#include <arrow/extension/parquet_variant.h>
 #include <arrow/extension/uuid.h>
 #include <arrow/io/memory.h>
 #include <arrow/ipc/dictionary.h>
@@ -18,6 +21,7 @@
 #include "core/arrow/projection.h"
 #include "core/arrow/schema.h"
 #include "core/error.h"
+#include "core/string/string_parameters.h"
 #include "core/timezone.h"
 
 namespace vorthal {
@@ -250,6 +254,320 @@ TEST(ArrowImportTest, ArrowFieldIsKeptAsProjectionOnlyWhenItIsOne) {
   auto projected = arrow_field(*field_from_arrow(json));
   EXPECT_EQ((*projected)->type()->field(0)->type()->id(), arrow::Type::STRING);
   EXPECT_EQ(*(*projected)->type()->field(0)->metadata()->Get("ARROW:extension:name"), "arrow.json");
+}
+
+// An extension type no registry knows: it reaches the import as an
+// arrow::ExtensionType instance, as one registered by a host application does.
+class ImportTestExtension : public arrow::ExtensionType {
+ public:
+  ImportTestExtension(std::string name, std::shared_ptr<arrow::DataType> storage,
+                      std::string serialized)
+      : arrow::ExtensionType(std::move(storage)),
+        name_(std::move(name)),
+        serialized_(std::move(serialized)) {}
+
+  std::string extension_name() const override { return name_; }
+  bool ExtensionEquals(const arrow::ExtensionType& other) const override {
+    return other.extension_name() == name_ && other.Serialize() == serialized_;
+  }
+  std::shared_ptr<arrow::Array> MakeArray(std::shared_ptr<arrow::ArrayData> data) const override {
+    return std::make_shared<arrow::ExtensionArray>(std::move(data));
+  }
+  arrow::Result<std::shared_ptr<arrow::DataType>> Deserialize(
+      std::shared_ptr<arrow::DataType> storage, const std::string& serialized) const override {
+    return std::make_shared<ImportTestExtension>(name_, std::move(storage), serialized);
+  }
+  std::string Serialize() const override { return serialized_; }
+
+ private:
+  std::string name_;
+  std::string serialized_;
+};
+
+std::shared_ptr<arrow::DataType> test_extension(std::string name,
+                                                std::shared_ptr<arrow::DataType> storage,
+                                                std::string serialized = "") {
+  return std::make_shared<ImportTestExtension>(std::move(name), std::move(storage),
+                                               std::move(serialized));
+}
+
+TEST(ArrowImportTest, ExtensionFallbacksAndExtensionTypeInstances) {
+  const auto opaque = arrow::extension::opaque(arrow::binary(), "point", "acme");
+  const std::string opaque_metadata =
+      static_cast<const arrow::ExtensionType&>(*opaque).Serialize();
+  const auto variant_storage = arrow::struct_({arrow::field("metadata", arrow::binary(), false),
+                                               arrow::field("value", arrow::binary(), false)});
+  const std::string retired =
+      "invalid metadata value for \"ARROW:extension:name\": Arrow field f uses retired "
+      "extension vorthal.currency; expected vorthal.ccy";
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    std::string outcome;
+  } cases[] = {
+      // Listed names on the wrong storage, or with metadata where none belongs.
+      {arrow::field("f", arrow::utf8_view(), true, extension_entries("vorthal.ccy", "")),
+       "utf8_view ARROW:extension:metadata= ARROW:extension:name=vorthal.ccy"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.ccy", "x")),
+       "utf8 ARROW:extension:metadata=x ARROW:extension:name=vorthal.ccy"},
+      {arrow::field("f", arrow::large_utf8(), true, extension_entries("vorthal.url", "")),
+       "large_utf8 ARROW:extension:metadata= ARROW:extension:name=vorthal.url"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.timezone", std::nullopt)),
+       "timezone"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("arrow.uuid", "")),
+       "utf8 ARROW:extension:metadata= ARROW:extension:name=arrow.uuid"},
+      {arrow::field("f", arrow::binary(), true, extension_entries("vorthal.bytes", std::nullopt)),
+       "binary ARROW:extension:name=vorthal.bytes"},
+      {arrow::field("f", arrow::binary(), true, extension_entries("vorthal.bytes", "")),
+       "binary ARROW:extension:metadata= ARROW:extension:name=vorthal.bytes"},
+      {arrow::field("f", arrow::int32(), false, extension_entries("acme.point", "p")),
+       "int32 ARROW:extension:metadata=p ARROW:extension:name=acme.point"},
+      {arrow::field("f", arrow::utf8(), true, extension_entries("Vorthal.ccy", "")),
+       "utf8 ARROW:extension:metadata= ARROW:extension:name=Vorthal.ccy"},
+      // Only the two exact extension keys are dropped.
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"ARROW:extension:name", "vorthal.urn"},
+                                     {"ARROW:extension:other", "o"}})),
+       "urn ARROW:extension:other=o"},
+      {arrow::field("f", arrow::binary(), true, extension_entries("vorthal.currency", "")),
+       retired},
+      // Metadata entries are checked on both paths.
+      {arrow::field("f", arrow::fixed_size_binary(16), true,
+                    import_metadata({{"ARROW:extension:name", "arrow.uuid"}, {"", "v"}})),
+       "metadata keys must not be empty"},
+      {arrow::field("f", arrow::int8(), true, import_metadata({{"", "v"}})),
+       "metadata keys must not be empty"},
+      // Instances of Arrow's own extension types and of others'.
+      {arrow::field("f", arrow::extension::bool8()),
+       "int8 ARROW:extension:metadata= ARROW:extension:name=arrow.bool8"},
+      {arrow::field("f", opaque),
+       "binary ARROW:extension:metadata=" + opaque_metadata + " ARROW:extension:name=arrow.opaque"},
+      {arrow::field("f", arrow::extension::variant(variant_storage)), "variant"},
+      {arrow::field("f", test_extension("vorthal.url", arrow::utf8())), "url"},
+      {arrow::field("f", test_extension("vorthal.mic", arrow::utf8()), true,
+                    import_metadata({{"FIX:tag", "30"}})),
+       "mic FIX:tag=30"},
+      {arrow::field("f", test_extension("vorthal.string", arrow::utf8(),
+                                        R"({"layout":"sized_ascii","max":4})")),
+       "sized_ascii(4)"},
+      {arrow::field("f", test_extension("acme.point", arrow::int32(), "p")),
+       "int32 ARROW:extension:metadata=p ARROW:extension:name=acme.point"},
+      {arrow::field("f", test_extension("vorthal.currency", arrow::utf8())), retired},
+      {arrow::field("f", arrow::struct_({arrow::field("c", test_extension("vorthal.isin",
+                                                                          arrow::utf8()))})),
+       "struct(field(\"c\",isin,nullable=true,metadata={}))"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->ToString(true));
+    EXPECT_EQ(import_outcome(c.field), c.outcome);
+  }
+}
+
+TEST(ArrowImportTest, DictionaryFieldsTakeTheArrowOrderedFlag) {
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    std::string_view datatype;
+    bool ordered;
+  } cases[] = {
+      {arrow::field("f", arrow::dictionary(arrow::int32(), arrow::utf8(), true), true,
+                    extension_entries("vorthal.url", "")),
+       "dictionary(int32,url)", true},
+      {arrow::field("f", arrow::dictionary(arrow::int32(), arrow::utf8(), false), true,
+                    extension_entries("vorthal.url", "")),
+       "dictionary(int32,url)", false},
+      {arrow::field("f", arrow::dictionary(arrow::int8(), arrow::utf8(), true)),
+       "dictionary(int8,utf8)", true},
+      {arrow::field("f", arrow::dictionary(arrow::uint16(), arrow::extension::uuid(), true)),
+       "dictionary(uint16,uuid)", true},
+      {arrow::field("f", arrow::dictionary(arrow::int16(), arrow::large_utf8(), true), true,
+                    extension_entries("vorthal.url", "")),
+       "dictionary(int16,large_utf8)", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->ToString(true));
+    auto imported = Field::from_arrow_field(*c.field, 0);
+    ASSERT_TRUE(imported.ok()) << imported.error().message();
+    EXPECT_EQ(imported->datatype().to_string(), c.datatype);
+    EXPECT_EQ(imported->dictionary_ordered(), c.ordered);
+    // Arrow C++ fields carry no dictionary id; the schema sidecar sets it.
+    EXPECT_EQ(imported->dictionary_id(), 0);
+  }
+}
+
+TEST(ArrowImportTest, StorageChecksOfTheExtensions) {
+  const auto shape = [](LayoutShape s) { return BytesLayout::of_shape(s); };
+  const std::string zero_width =
+      "invalid bytes datatype: expected a width of at least one byte, got 0";
+  const struct {
+    BytesParameters parameters;
+    std::shared_ptr<arrow::DataType> storage;
+    std::string outcome;
+  } bytes_cases[] = {
+      {{shape(LayoutShape::Plain), 0}, arrow::binary(), "true"},
+      {{shape(LayoutShape::Plain), 0}, arrow::large_binary(), "false"},
+      {{shape(LayoutShape::Large), 0}, arrow::large_binary(), "true"},
+      {{shape(LayoutShape::View), 0}, arrow::binary_view(), "true"},
+      {{shape(LayoutShape::LargeView), 0}, arrow::binary_view(), "true"},
+      {{shape(LayoutShape::LargeView), 0}, arrow::large_binary(), "false"},
+      {{shape(LayoutShape::Fixed), 12}, arrow::fixed_size_binary(12), "true"},
+      {{shape(LayoutShape::Fixed), 12}, arrow::fixed_size_binary(10), "false"},
+      {{shape(LayoutShape::Fixed), 12}, arrow::binary(), "false"},
+      {{shape(LayoutShape::Sized), 12}, arrow::binary(), "true"},
+      {{shape(LayoutShape::Sized), 4294967295u}, arrow::binary(), "true"},
+      {{shape(LayoutShape::Sized), 12}, arrow::fixed_size_binary(12), "false"},
+      {{shape(LayoutShape::Fixed), 0}, arrow::fixed_size_binary(1), zero_width},
+      {{shape(LayoutShape::Sized), 0}, arrow::binary(), zero_width},
+      {{shape(LayoutShape::Fixed), 2147483647u}, arrow::binary(), "false"},
+      {{shape(LayoutShape::Fixed), 2147483648u}, arrow::fixed_size_binary(16),
+       "invalid bytes datatype: fixed width 2147483648 is outside the i32 range Arrow counts in"},
+  };
+  for (const auto& c : bytes_cases) {
+    SCOPED_TRACE(std::string(c.parameters.layout.name()) + " " +
+                 std::to_string(c.parameters.width) + " on " + c.storage->ToString());
+    auto matches = bytes_storage_matches(c.parameters, *c.storage);
+    EXPECT_EQ(matches.ok() ? (*matches ? "true" : "false") : matches.error().message(),
+              c.outcome);
+  }
+
+  auto string_zero = string_storage_matches(
+      StringParameters{StringLayout::of_tag(Tag::FixedUtf8String), 0}, *arrow::utf8());
+  ASSERT_FALSE(string_zero.ok());
+  EXPECT_EQ(string_zero.error().message(),
+            "invalid string datatype: expected a width of at least one byte, got 0");
+  auto ascii = string_storage_matches(StringParameters{StringLayout::of_tag(Tag::AsciiString), 0},
+                                      *arrow::utf8());
+  ASSERT_TRUE(ascii.ok());
+  EXPECT_TRUE(*ascii);
+
+  const auto child = [](std::string name, std::shared_ptr<arrow::DataType> type,
+                        bool nullable = true) {
+    return arrow::field(std::move(name), std::move(type), nullable);
+  };
+  const struct {
+    std::shared_ptr<arrow::DataType> type;
+    bool variant;
+  } variant_cases[] = {
+      {arrow::struct_({child("metadata", arrow::binary(), false), child("value", arrow::binary())}),
+       true},
+      {arrow::struct_({child("value", arrow::binary_view(), false), child("x", arrow::int8()),
+                       child("metadata", arrow::large_binary(), false)}),
+       true},
+      {arrow::struct_({child("metadata", arrow::binary()), child("value", arrow::binary())}),
+       false},
+      {arrow::struct_({child("metadata", arrow::binary(), false)}), false},
+      {arrow::struct_({child("value", arrow::binary())}), false},
+      {arrow::struct_({child("metadata", arrow::binary(), false), child("value", arrow::utf8())}),
+       false},
+      {arrow::struct_({child("metadata", arrow::utf8(), false), child("value", arrow::binary())}),
+       false},
+      {arrow::struct_({child("metadata", arrow::binary(), false), child("value", arrow::binary()),
+                       child("value", arrow::binary())}),
+       false},
+      {arrow::struct_({child("Metadata", arrow::binary(), false), child("value", arrow::binary())}),
+       false},
+      {arrow::struct_({}), false},
+      {arrow::binary(), false},
+  };
+  for (const auto& c : variant_cases) {
+    SCOPED_TRACE(c.type->ToString());
+    EXPECT_EQ(is_variant_storage(*c.type), c.variant);
+  }
+
+  const struct {
+    std::shared_ptr<arrow::DataType> type;
+    std::string_view outcome;
+  } boolean_cases[] = {
+      {arrow::null(), "null"},
+      {arrow::boolean(), "boolean"},
+      {arrow::int8(),
+       "invalid Boolean datatype: expected a null or boolean storage, got int8"},
+  };
+  for (const auto& c : boolean_cases) {
+    auto type = boolean_from_arrow(*c.type);
+    EXPECT_EQ(type.ok() ? type->to_string() : type.error().message(), c.outcome);
+  }
+}
+
+TEST(ArrowImportTest, ReusesArrowFieldOnlyWithTheSameEntriesAndChildren) {
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    bool reuses;
+  } cases[] = {
+      {arrow::field("f", arrow::int32()), true},
+      {arrow::field("f", arrow::int32(), true, import_metadata({{"b", "2"}, {"a", "1"}})), true},
+      {arrow::field("f", arrow::list(arrow::field("i", arrow::int8()))), true},
+      {arrow::field("f", arrow::dictionary(arrow::int8(),
+                                           arrow::struct_({arrow::field("a", arrow::int8())}))),
+       true},
+      // Recognised extensions lost their entries.
+      {arrow::field("f", arrow::utf8(), true, extension_entries("vorthal.ccy", "")), false},
+      {arrow::field("f", arrow::fixed_size_binary(16), true,
+                    extension_entries("arrow.uuid", std::nullopt)),
+       false},
+      // A plain fallback keeps them, and the Arrow field with them.
+      {arrow::field("f", arrow::large_utf8(), true, extension_entries("vorthal.ccy", "")), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->ToString(true));
+    auto imported = Field::from_arrow_field(*c.field, 0);
+    ASSERT_TRUE(imported.ok()) << imported.error().message();
+    EXPECT_EQ(imported->reuses_arrow_field(*c.field), c.reuses);
+    if (c.reuses) {
+      // What is reused is exactly what the projection would build.
+      Field rebuilt = Field::from_parts(imported->name(), imported->datatype(),
+                                        imported->nullable(), imported->metadata());
+      EXPECT_TRUE((*arrow_field(rebuilt))->Equals(*c.field, true));
+    }
+  }
+
+  // One Arrow entry more, or the same count with one value or key changed.
+  auto field = Field::from_arrow_field(
+      *arrow::field("f", arrow::int32(), true, import_metadata({{"a", "1"}})), 0);
+  ASSERT_TRUE(field.ok());
+  for (const auto& other : {import_metadata({{"a", "1"}, {"b", "2"}}),
+                            import_metadata({{"a", "2"}}), import_metadata({{"b", "1"}}),
+                            import_metadata({})}) {
+    SCOPED_TRACE(other->ToString());
+    EXPECT_FALSE(field->reuses_arrow_field(*arrow::field("f", arrow::int32(), true, other)));
+  }
+  // A child that is not the Arrow child (it came from elsewhere) is no reuse.
+  auto parent = Field::from_arrow_field(
+      *arrow::field("s", arrow::struct_({arrow::field("a", arrow::int8())})), 0);
+  ASSERT_TRUE(parent.ok());
+  EXPECT_FALSE(parent->reuses_arrow_field(
+      *arrow::field("s", arrow::struct_({arrow::field("a", arrow::int8())}))));
+}
+
+TEST(ArrowImportTest, SchemasNestedPastTheLimitAreRefused) {
+  const std::string limit =
+      "invalid ArrowImport datatype: datatype nesting exceeds the limit of 64";
+  // The columns sit one below the root: 62 lists put the innermost item at 63.
+  const auto schema_of = [](std::shared_ptr<arrow::DataType> type) {
+    return arrow::schema({arrow::field("c", std::move(type))});
+  };
+  auto deepest = from_arrow_schema("row", *schema_of(nested_arrow_lists(62)));
+  ASSERT_TRUE(deepest.ok()) << deepest.error().message();
+  // What is read back projects again: the two limits agree.
+  EXPECT_TRUE(into_arrow_schema(*deepest).ok());
+
+  auto structs = [](int levels) {
+    std::shared_ptr<arrow::DataType> type = arrow::utf8();
+    for (int i = 0; i < levels; ++i) {
+      type = arrow::struct_({arrow::field("s", type, true, extension_entries("vorthal.url", ""))});
+    }
+    return type;
+  };
+  auto extension_leaves = [](int levels) {
+    std::shared_ptr<arrow::DataType> type = arrow::extension::uuid();
+    for (int i = 0; i < levels; ++i) type = arrow::list(arrow::field("u", type));
+    return type;
+  };
+  for (const auto& type : {nested_arrow_lists(63), nested_arrow_lists(5000), structs(63),
+                           extension_leaves(63)}) {
+    auto refused = from_arrow_schema("row", *schema_of(type));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message(), limit);
+  }
+  EXPECT_TRUE(from_arrow_schema("row", *schema_of(extension_leaves(62))).ok());
 }
 
 // Random datatypes of every kind, nested a few levels, that project onto Arrow
