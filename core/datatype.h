@@ -24,6 +24,7 @@
 namespace vorthal {
 
 class Field;
+class Scalar;
 class StringLayout;
 struct UnionMember;
 
@@ -251,6 +252,35 @@ class DataType {
 
   // The canonical text, which the datatype grammar reads back.
   std::string to_string() const;
+
+  // --- Values under the datatype (core/scalar/field_value.cc,
+  // core/scalar/canonical_nested.cc) ---
+
+  // value_is_null
+  //
+  // Whether the value counts as null here: a null scalar; through a
+  // dictionary or run-end encoding, as for the value datatype; under a union,
+  // a [type id, payload] pair whose type id (an integer from -128 to 127)
+  // names a member under whose datatype the payload counts as null.
+  bool value_is_null(const Scalar& value) const;
+
+  // accepts_empty_text
+  //
+  // Whether an empty text is a value of the datatype rather than an absent
+  // one. Serie items, dictionary values and run-end values stand for their
+  // datatype; interval and the byte and string layouts accept it; a code
+  // datatype accepts it when its canonical form accepts the empty text;
+  // every other datatype does not.
+  bool accepts_empty_text() const;
+
+  // canonical_value
+  //
+  // The checked canonical form of one value under the datatype: a null is
+  // answered as it is (except under union, run_end_encoded and variant);
+  // otherwise the value is coerced, checked (nesting limit, nullability and
+  // shape of nested values) and restated canonically. Refusals are
+  // InvalidRecord errors whose path starts at "$".
+  Result<Scalar> canonical_value(Scalar value) const;
 
  private:
   explicit DataType(DataTypeTag tag, std::shared_ptr<const void> payload)

@@ -28,6 +28,15 @@ Field holder(std::string name, DataType type, Pairs metadata = {}, bool nullable
   metadata.emplace_back("DIGEST:role", "holder");
   return field(std::move(name), std::move(type), std::move(metadata), nullable);
 }
+// A field whose metadata was stored without the entry checks, as metadata
+// written by other software may arrive.
+Field unchecked_field(std::string name, DataType type, Pairs pairs) {
+  FieldMetadata metadata;
+  for (auto& [key, value] : pairs) {
+    (void)metadata_insert_checked(metadata, std::move(key), std::move(value));
+  }
+  return Field::from_parts(std::move(name), std::move(type), false, std::move(metadata));
+}
 Field struct_field(std::string name, std::vector<Field> children, Pairs metadata = {}) {
   return field(std::move(name), DataType::struct_of(std::move(children)).value(),
                std::move(metadata));
@@ -250,11 +259,13 @@ TEST(DigestPlanTest, RefusalsNameThePropertyThePathAndTheReason) {
        "invalid metadata value for \"DIGEST:time\": holder $.a: DIGEST:time belongs only to a "
        "digest holder"},
       {"an unreadable unit fails even on an ordinary field",
-       {field("a", leaf(Tag::Int64), {{"DIGEST:unit", "day"}})},
+       {unchecked_field("a", leaf(Tag::Int64), {{"DIGEST:unit", "day"}})},
        "invalid metadata value for \"DIGEST:unit\": holder $.a: cannot read stored unit: invalid "
        "metadata value for \"DIGEST:unit\": invalid TxHash datatype: unix unit must be second, "
        "millisecond, microsecond, or nanosecond, got d"},
-      {"unreadable sources", {with_sources("[\"a\", 1]")},
+      {"unreadable sources",
+       {unchecked_field("h", leaf(Tag::Int64),
+                        {{"DIGEST:role", "holder"}, {"DIGEST:sources", "[\"a\", 1]"}})},
        "invalid metadata value for \"DIGEST:sources\": holder $.h: cannot read stored sources: "
        "invalid metadata value for \"DIGEST:sources\": expected a field path string at index 1, "
        "got \"1\""},
@@ -285,8 +296,8 @@ TEST(DigestPlanTest, RefusalsNameThePropertyThePathAndTheReason) {
        "belongs only to a digest holder"},
       {"a malformed algorithm nested in a map",
        {field("m", DataType::map_of(leaf(Tag::Utf8String), leaf(Tag::Int8), false).value()),
-        field("u", DataType::new_union({{0, field("x", leaf(Tag::Int8),
-                                                  {{"DIGEST:algorithm", "sha256"}})}},
+        field("u", DataType::new_union({{0, unchecked_field("x", leaf(Tag::Int8),
+                                                            {{"DIGEST:algorithm", "sha256"}})}},
                                        UnionMode::Sparse)
                        .value())},
        "invalid metadata value for \"DIGEST:algorithm\": holder $.u.x: cannot read stored "

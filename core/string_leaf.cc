@@ -2,6 +2,8 @@
 // leaves and byte layouts.
 #include "core/string_leaf.h"
 
+#include <span>
+
 #include "core/charset/charset.h"
 #include "core/datatype.h"
 #include "core/error.h"
@@ -10,10 +12,20 @@
 namespace vorthal {
 namespace {
 
+// A folded spelling of a shape; the charset-free string spellings and the
+// byte layout spellings are tables of these.
 struct ShapeSpelling {
   std::string_view folded;
   LayoutShape shape;
 };
+
+std::optional<LayoutShape> find_shape_spelling(std::span<const ShapeSpelling> table,
+                                               std::string_view folded) {
+  for (const auto& spelling : table) {
+    if (spelling.folded == folded) return spelling.shape;
+  }
+  return std::nullopt;
+}
 
 constexpr ShapeSpelling CHARSET_FREE_STRING_SPELLINGS[] = {
     {"string", LayoutShape::Plain},
@@ -84,12 +96,7 @@ constexpr LeafSpelling CHARSET_STRING_SPELLINGS[] = {
     {"sizedcp1252string", 17},
 };
 
-struct BytesSpelling {
-  std::string_view folded;
-  LayoutShape shape;
-};
-
-constexpr BytesSpelling BYTES_LAYOUT_SPELLINGS[] = {
+constexpr ShapeSpelling BYTES_LAYOUT_SPELLINGS[] = {
     {"binary", LayoutShape::Plain},
     {"bytes", LayoutShape::Plain},
     {"bytea", LayoutShape::Plain},
@@ -111,10 +118,7 @@ Error width_zero_error(StaticText kind) {
 }  // namespace
 
 std::optional<LayoutShape> string_layout_lookup_charset_free(std::string_view folded) {
-  for (const auto& spelling : CHARSET_FREE_STRING_SPELLINGS) {
-    if (spelling.folded == folded) return spelling.shape;
-  }
-  return std::nullopt;
+  return find_shape_spelling(CHARSET_FREE_STRING_SPELLINGS, folded);
 }
 
 std::optional<StringLayout> string_layout_lookup(std::string_view folded) {
@@ -161,22 +165,17 @@ Result<StringParameters> string_parameters_new(StringLayout layout,
 Result<StringParameters> string_parameters_from_spelling(std::string_view layout,
                                                          std::optional<std::string_view> charset,
                                                          std::optional<std::uint32_t> bound) {
-  const std::string folded = fold_logical_name(layout);
-  std::optional<StringLayout> leaf = string_layout_lookup(folded);
-  if (!leaf) {
-    return Error::invalid_data_type("string",
-                                    "expected a string layout, got " + std::string(layout));
-  }
+  VORTHAL_ASSIGN_OR_RETURN(StringLayout leaf, StringLayout::from_str(layout));
   if (charset) {
-    if (!string_layout_lookup_charset_free(folded)) {
+    if (!string_layout_lookup_charset_free(fold_logical_name(layout))) {
       return Error::invalid_data_type("string", "expected no charset on " + std::string(layout) +
                                                     ", got " + std::string(*charset) +
                                                     "; string is the spelling that takes one");
     }
     VORTHAL_ASSIGN_OR_RETURN(const Charset named, Charset::parse(*charset));
-    VORTHAL_ASSIGN_OR_RETURN(leaf, StringParameters::check_charset(*leaf, named));
+    VORTHAL_ASSIGN_OR_RETURN(leaf, StringParameters::check_charset(leaf, named));
   }
-  return string_parameters_new(*leaf, bound);
+  return string_parameters_new(leaf, bound);
 }
 
 Result<DataType> DataType::string_of_leaf(StringLayout leaf, std::uint32_t width) {
@@ -186,8 +185,8 @@ Result<DataType> DataType::string_of_leaf(StringLayout leaf, std::uint32_t width
 }
 
 std::optional<BytesLayout> bytes_layout_lookup(std::string_view folded) {
-  for (const auto& spelling : BYTES_LAYOUT_SPELLINGS) {
-    if (spelling.folded == folded) return BytesLayout::of_shape(spelling.shape);
+  if (const auto shape = find_shape_spelling(BYTES_LAYOUT_SPELLINGS, folded)) {
+    return BytesLayout::of_shape(*shape);
   }
   return std::nullopt;
 }

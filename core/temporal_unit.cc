@@ -8,7 +8,9 @@
 
 #include "core/error.h"
 #include "core/panic.h"
+#include "core/string/ascii.h"
 #include "core/string/trim.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -90,41 +92,11 @@ constexpr char32_t UNIT_MICRO_SIGN = 0xB5;
 constexpr char32_t UNIT_GREEK_SMALL_MU = 0x3BC;
 constexpr char32_t UNIT_NOT_A_CHARACTER = 0xFFFFFFFF;
 
-// One character of UTF-8 text: its code point (UNIT_NOT_A_CHARACTER for a byte
-// that starts no well-formed sequence, which then stands alone) and its
-// length in bytes.
-struct UnitTextChar {
-  char32_t code_point;
-  std::size_t length;
-};
-
-UnitTextChar decode_unit_text_char(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t code_point = 0;
-  char32_t minimum = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, code_point = lead & 0x1F, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, code_point = lead & 0x0F, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, code_point = lead & 0x07, minimum = 0x10000;
-  } else {
-    return {UNIT_NOT_A_CHARACTER, 1};
-  }
-  if (text.size() - at < length) return {UNIT_NOT_A_CHARACTER, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    const unsigned char next = byte(at + i);
-    if ((next & 0xC0) != 0x80) return {UNIT_NOT_A_CHARACTER, 1};
-    code_point = (code_point << 6) | (next & 0x3F);
-  }
-  if (code_point < minimum || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
-    return {UNIT_NOT_A_CHARACTER, 1};
-  }
-  return {code_point, length};
+// One character of UTF-8 text; a byte that starts no well-formed sequence
+// stands alone as UNIT_NOT_A_CHARACTER.
+Utf8Char unit_text_char_at(std::string_view text, std::size_t at) {
+  const Utf8Char c = decode_utf8_at(text, at);
+  return c.length == 0 ? Utf8Char{UNIT_NOT_A_CHARACTER, 1} : c;
 }
 
 bool is_dropped_by_unit_folding(char c) {
@@ -135,8 +107,7 @@ bool is_dropped_by_unit_folding(char c) {
 bool may_occur_in_unit_name(char32_t c) {
   if (c < 0x80) {
     const char ascii = static_cast<char>(c);
-    return (ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z') ||
-           (ascii >= '0' && ascii <= '9') || is_dropped_by_unit_folding(ascii);
+    return is_ascii_alphanumeric(ascii) || is_dropped_by_unit_folding(ascii);
   }
   return c == UNIT_MICRO_SIGN || c == UNIT_GREEK_SMALL_MU;
 }
@@ -150,20 +121,8 @@ std::string_view time_unit_short_name(TimeUnit unit) {
 }
 
 Result<TimeUnit> TemporalUnit::from_str(std::string_view text) {
-  // Trim: begin after the leading white space, end after the last character
-  // that is not white space.
-  std::size_t begin = text.size();
-  std::size_t end = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    const UnitTextChar c = decode_unit_text_char(text, at);
-    if (!is_unicode_white_space(c.code_point)) {
-      if (begin == text.size()) begin = at;
-      end = at + c.length;
-    }
-    at += c.length;
-  }
-  const std::string_view trimmed =
-      begin < end ? text.substr(begin, end - begin) : std::string_view{};
+  const std::string_view trimmed = trim_unicode_white_space(text);
+  const auto begin = static_cast<std::size_t>(trimmed.data() - text.data());
 
   // The micro sign or the Greek mu before "s", compared as bytes.
   if (trimmed.size() == 3 && (trimmed[2] == 's' || trimmed[2] == 'S') &&
@@ -180,7 +139,7 @@ Result<TimeUnit> TemporalUnit::from_str(std::string_view text) {
       too_long = true;
       break;
     }
-    folded[folded_length++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    folded[folded_length++] = ascii_lower(c);
   }
   if (!too_long) {
     const std::string_view key(folded, folded_length);
@@ -191,7 +150,7 @@ Result<TimeUnit> TemporalUnit::from_str(std::string_view text) {
 
   std::size_t position = begin;
   for (std::size_t at = begin; at < text.size();) {
-    const UnitTextChar c = decode_unit_text_char(text, at);
+    const Utf8Char c = unit_text_char_at(text, at);
     if (!may_occur_in_unit_name(c.code_point)) {
       position = at;
       break;

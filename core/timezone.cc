@@ -16,6 +16,7 @@
 #include "core/error.h"
 #include "core/panic.h"
 #include "core/quoted.h"
+#include "core/string/ascii.h"
 #include "core/timezone_internal.h"
 
 namespace vorthal {
@@ -26,20 +27,6 @@ constexpr std::size_t UTC_RULE_ROW = TIMEZONE_RULE_COUNT - 1;
 constexpr std::uint32_t code_of_rule_row(std::size_t row) {
   return row == UTC_RULE_ROW ? Timezone::UTC.code()
                              : Timezone::FIRST_NAMED + static_cast<std::uint32_t>(row);
-}
-
-char zone_ascii_lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether two texts are equal when ASCII letters are folded to lower case;
-// every other byte must match exactly.
-bool zone_names_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (zone_ascii_lower(a[i]) != zone_ascii_lower(b[i])) return false;
-  }
-  return true;
 }
 
 [[noreturn]] void never_minted() {
@@ -133,7 +120,7 @@ Result<Timezone> resolve_zone_name(std::string_view text) {
       });
   if (exact != legacy.end() && exact->legacy == text) return Timezone::intern(exact->canonical);
   for (const auto& entry : legacy) {
-    if (zone_names_equal_ignoring_case(entry.legacy, text)) {
+    if (ascii_iequals(entry.legacy, text)) {
       return Timezone::intern(entry.canonical);
     }
   }
@@ -253,7 +240,7 @@ std::optional<std::size_t> Timezone::lookup_rules(std::string_view name) {
 std::uint32_t Timezone::find_known(std::string_view name) {
   if (const auto row = lookup_rules(name)) return code_of_rule_row(*row);
   for (std::size_t row = 0; row < TIMEZONE_RULES.size(); ++row) {
-    if (zone_names_equal_ignoring_case(TIMEZONE_RULES[row].name, name)) {
+    if (ascii_iequals(TIMEZONE_RULES[row].name, name)) {
       return code_of_rule_row(row);
     }
   }
@@ -270,7 +257,7 @@ Result<Timezone> Timezone::from_str(std::string_view text) {
   if (const auto at = first_zone_control_character(text)) {
     return timezone_parse_error(*at, "a time zone name must not hold a control character");
   }
-  if (zone_names_equal_ignoring_case(text, "naive")) return NAIVE;
+  if (ascii_iequals(text, "naive")) return NAIVE;
   // Only "UTC" or "utc" is set aside before a sign: GMT+1 or Utc+1 are names.
   std::string_view after_prefix = text;
   if (text.starts_with("UTC") || text.starts_with("utc")) after_prefix = text.substr(3);

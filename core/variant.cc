@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/charset/decode.h"
 #include "core/error.h"
 #include "core/panic.h"
 
@@ -24,43 +25,6 @@ std::uint64_t read_le(const std::uint8_t* bytes, unsigned width) noexcept {
 }
 
 bool is_continuation(std::uint8_t byte) noexcept { return (byte & 0xC0) == 0x80; }
-
-// The length of the longest prefix that is valid UTF-8: no overlong forms, no
-// encoded surrogates, nothing above U+10FFFF.
-std::size_t utf8_valid_prefix(std::span<const std::uint8_t> bytes) noexcept {
-  const std::size_t size = bytes.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const std::uint8_t lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;  // the range of the second byte
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;   // overlong below U+0800
-      if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;   // overlong below U+10000
-      if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-      return i;
-    }
-    if (size - i < length) return i;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return i;
-    for (std::size_t k = 2; k < length; ++k) {
-      if (!is_continuation(bytes[i + k])) return i;
-    }
-    i += length;
-  }
-  return size;
-}
 
 }  // namespace
 
@@ -114,7 +78,7 @@ Result<VariantMetadata> VariantMetadata::parse(std::span<const std::uint8_t> byt
     return variant_error(table_end, std::to_string(previous) + " key bytes announced, " +
                                         std::to_string(key_length) + " held exactly");
   }
-  const std::size_t valid = utf8_valid_prefix(key_bytes);
+  const std::size_t valid = utf8_valid_prefix_length(key_bytes);
   if (valid != key_length) {
     return variant_error(table_end + valid, "dictionary key bytes are not UTF-8");
   }

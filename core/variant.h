@@ -30,6 +30,8 @@
 
 namespace vorthal {
 
+class Scalar;
+
 // VariantMetadata
 //
 // A parsed and validated metadata dictionary. It borrows the metadata bytes
@@ -100,6 +102,22 @@ Result<VariantValue> variant_value_new(SharedBytes metadata, SharedBytes value);
 // by variant_value_new, so the metadata of every VariantValue parses.
 class VariantValue {
  public:
+  // from_scalar
+  //
+  // The variant value of a scalar (core/variant_encode.cc): a variant scalar's
+  // own value, its two blocks shared; any other value encoded against the
+  // sorted dictionary of every object key it holds at any depth. A value
+  // without keys shares the one empty dictionary of the process (the bytes
+  // 0x11 0x00 0x00). Fails with the encoder's Codec errors on "variant".
+  static Result<VariantValue> from_scalar(const Scalar& value);
+
+  // decode
+  //
+  // The scalar the value spells (core/variant_decode.cc), every byte checked:
+  // objects become structs, arrays runs of their elements. Fails with Codec
+  // errors on "variant".
+  Result<Scalar> decode() const;
+
   const SharedBytes& metadata() const noexcept { return metadata_; }
   const SharedBytes& value() const noexcept { return value_; }
 

@@ -7,8 +7,13 @@
 #include <limits>
 #include <optional>
 
+#include "core/digest.h"
+#include "core/digest_plan.h"
 #include "core/error.h"
+#include "core/metadata/validation.h"
 #include "core/quoted.h"
+#include "core/txhash/time.h"
+#include "core/uri/url.h"
 
 namespace vorthal {
 namespace {
@@ -81,12 +86,18 @@ std::string metadata_expected_got(std::string_view what, std::string_view found)
 
 // The reserved keys whose value rules are checked here.
 enum class ReservedValueRule : std::uint8_t {
-  Text,            // check_metadata_text, noun "value"
-  Bool,            // parse_metadata_bool
-  DigestTime,      // one field path: neither empty nor "*"
-  DigestRole,      // exactly "holder"
-  PythonKind,      // one of the eight Python kinds
-  ParquetFieldId,  // parse_parquet_field_id, stored as plain decimal text
+  Text,             // check_metadata_text, noun "value"
+  Location,         // Url::parse, stored as the URL's text
+  Bool,             // parse_metadata_bool
+  DigestTime,       // one field path: neither empty nor "*"
+  DigestUnit,       // validate_digest_unit
+  DigestRole,       // exactly "holder"
+  DigestAlgorithm,  // validate_digest_algorithm
+  FieldPathList,    // validate_field_path_list_value, stored as compact JSON
+  PythonKind,       // one of the eight Python kinds
+  PythonModule,     // validate_python_module
+  PythonQualname,   // validate_python_qualname
+  ParquetFieldId,   // parse_parquet_field_id, stored as plain decimal text
 };
 
 struct ReservedKey {
@@ -94,23 +105,28 @@ struct ReservedKey {
   ReservedValueRule rule;
 };
 
-// The value rules of "location", "FIELD:enum", "DIGEST:unit",
-// "DIGEST:algorithm", "DIGEST:sources", "PARTITION:sources",
-// "TRANSFORM:sources", "PYTHON:module", "PYTHON:qualname",
-// "TRANSFORM:function", "PARTITION:transform" and "TRANSFORM:expression" join
-// this table with the readers they need (URLs, string enumerations, digest
-// units and algorithms, JSON field-path lists, Python names, functions and
-// expression terms); until then those keys take the rules of steps 5 and 6.
+// The value rules of "FIELD:enum" (a string enumeration document),
+// "TRANSFORM:function", "PARTITION:transform" (function names) and
+// "TRANSFORM:expression" (an expression term) join this table with the
+// readers they need; until then those keys take the rules of steps 5 and 6.
 constexpr ReservedKey RESERVED_KEYS[] = {
     {"alias", ReservedValueRule::Text},
     {"comment", ReservedValueRule::Text},
     {"display", ReservedValueRule::Text},
     {"description", ReservedValueRule::Text},
+    {"location", ReservedValueRule::Location},
     {"FIELD:init", ReservedValueRule::Bool},
     {"FIELD:partition", ReservedValueRule::Bool},
     {"DIGEST:time", ReservedValueRule::DigestTime},
+    {"DIGEST:unit", ReservedValueRule::DigestUnit},
     {"DIGEST:role", ReservedValueRule::DigestRole},
+    {"DIGEST:algorithm", ReservedValueRule::DigestAlgorithm},
+    {"DIGEST:sources", ReservedValueRule::FieldPathList},
+    {"PARTITION:sources", ReservedValueRule::FieldPathList},
+    {"TRANSFORM:sources", ReservedValueRule::FieldPathList},
     {"PYTHON:kind", ReservedValueRule::PythonKind},
+    {"PYTHON:module", ReservedValueRule::PythonModule},
+    {"PYTHON:qualname", ReservedValueRule::PythonQualname},
     {"PARQUET:field_id", ReservedValueRule::ParquetFieldId},
 };
 
@@ -132,6 +148,12 @@ Result<MetadataEntry> apply_reserved_rule(ReservedValueRule rule, std::string ke
     case ReservedValueRule::Text:
       VORTHAL_TRY(check_metadata_text(key, "value", value));
       break;
+    case ReservedValueRule::Location: {
+      // The URL reader's own error, unwrapped.
+      VORTHAL_ASSIGN_OR_RETURN(const Url url, Url::parse(value));
+      value = url.to_string();
+      break;
+    }
     case ReservedValueRule::Bool:
       VORTHAL_TRY(parse_metadata_bool(key, value));
       break;
@@ -141,11 +163,32 @@ Result<MetadataEntry> apply_reserved_rule(ReservedValueRule rule, std::string ke
             std::move(key), metadata_expected_got("one non-empty field path", value));
       }
       break;
+    case ReservedValueRule::DigestUnit: {
+      VORTHAL_ASSIGN_OR_RETURN(const std::string_view unit, validate_digest_unit(value));
+      value = unit;
+      break;
+    }
     case ReservedValueRule::DigestRole:
       if (value != "holder") {
         return Error::invalid_metadata_value(std::move(key),
                                              metadata_expected_got("holder", value));
       }
+      break;
+    case ReservedValueRule::DigestAlgorithm: {
+      VORTHAL_ASSIGN_OR_RETURN(const std::string_view algorithm, validate_digest_algorithm(value));
+      value = algorithm;
+      break;
+    }
+    case ReservedValueRule::FieldPathList: {
+      VORTHAL_ASSIGN_OR_RETURN(std::string canonical, validate_field_path_list_value(key, value));
+      value = std::move(canonical);
+      break;
+    }
+    case ReservedValueRule::PythonModule:
+      VORTHAL_TRY(validate_python_module(value));
+      break;
+    case ReservedValueRule::PythonQualname:
+      VORTHAL_TRY(validate_python_qualname(value));
       break;
     case ReservedValueRule::PythonKind:
       if (std::find(std::begin(PYTHON_KIND_TEXTS), std::end(PYTHON_KIND_TEXTS), value) ==
@@ -249,6 +292,16 @@ Result<MetadataEntry> validate_metadata_key_value(std::string key, std::string v
   }
   // 6. Every other key is free.
   return MetadataEntry{std::move(key), std::move(value)};
+}
+
+Result<std::string_view> validate_digest_unit(std::string_view value) {
+  VORTHAL_ASSIGN_OR_RETURN(const TxUnit unit, parse_digest_unit(value));
+  return unit.short_name();
+}
+
+Result<std::string_view> validate_digest_algorithm(std::string_view value) {
+  VORTHAL_ASSIGN_OR_RETURN(const DigestAlgorithm algorithm, parse_digest_algorithm(value));
+  return digest_algorithm_name(algorithm);
 }
 
 Result<bool> parse_metadata_bool(std::string_view key, std::string_view value) {

@@ -72,11 +72,19 @@ MaybeOwnedText metadata_key_namespace(std::string_view key);
 // 2. An empty key fails with EmptyMetadataKey.
 // 3. A reserved key (an exact, case-sensitive match of the canonical key)
 //    decides alone: "alias", "comment", "display" and "description" take a
-//    value that passes check_metadata_text (noun "value"); "FIELD:init" and
-//    "FIELD:partition" take parse_metadata_bool; "DIGEST:time" one field path
-//    (not empty, not "*"); "DIGEST:role" exactly "holder"; "PYTHON:kind" one
-//    of the eight Python kinds; "PARQUET:field_id" parse_parquet_field_id,
-//    stored as its plain decimal text.
+//    value that passes check_metadata_text (noun "value"); "location" a URL
+//    (Url::parse, whose own error is answered), stored as the URL's text;
+//    "FIELD:init" and "FIELD:partition" take parse_metadata_bool;
+//    "DIGEST:time" one field path (not empty, not "*"); "DIGEST:unit"
+//    validate_digest_unit; "DIGEST:role" exactly "holder";
+//    "DIGEST:algorithm" validate_digest_algorithm; "DIGEST:sources",
+//    "PARTITION:sources" and "TRANSFORM:sources"
+//    validate_field_path_list_value, stored as compact JSON; "PYTHON:kind"
+//    one of the eight Python kinds; "PYTHON:module" validate_python_module;
+//    "PYTHON:qualname" validate_python_qualname; "PARQUET:field_id"
+//    parse_parquet_field_id, stored as its plain decimal text. The errors of
+//    the digest, field-path and Python name checks are answered as they come
+//    (InvalidMetadataValue for the key).
 // 4. Any other "HTTP:" key takes a value without the bytes 0x00 to 0x08, 0x0A
 //    to 0x1F and 0x7F ("HTTP field value must not contain CR, LF, NUL, DEL, or
 //    controls other than HTAB"); "HTTP:content-length" must then pass
@@ -89,6 +97,23 @@ MaybeOwnedText metadata_key_namespace(std::string_view key);
 // Refusals are InvalidMetadataValue for the canonical key unless said
 // otherwise; the first failing rule decides.
 Result<MetadataEntry> validate_metadata_key_value(std::string key, std::string value);
+
+// validate_digest_unit
+//
+// The stored text of a "DIGEST:unit" value: parse_digest_unit (second to
+// nanosecond, by any name or alias of the unit) answers the unit, stored as
+// its short name "s", "ms", "us" or "ns"; its error is answered unchanged
+// (InvalidMetadataValue for "DIGEST:unit" whose reason is the message of the
+// unit reader or of the TxUnit check).
+Result<std::string_view> validate_digest_unit(std::string_view value);
+
+// validate_digest_algorithm
+//
+// The stored text of a "DIGEST:algorithm" value: parse_digest_algorithm
+// answers the algorithm, stored as its canonical token ("xxh32", "xxh64",
+// "xxh3-64", "xxh3-128"); its error is answered unchanged
+// (InvalidMetadataValue for "DIGEST:algorithm").
+Result<std::string_view> validate_digest_algorithm(std::string_view value);
 
 // parse_metadata_bool
 //

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/uri/url.h"
 
 namespace vorthal {
 namespace {
@@ -92,6 +93,20 @@ TEST(MetadataKeyTest, AcceptedEntriesInStoredForm) {
       {"Field:Init", "false", "FIELD:Init", "false"},  // not the reserved key "FIELD:init"
       {"Alias", "", "Alias", ""},                      // plain keys match in lower case only
       {"fix:tag", "35", "FIX:tag", "35"},
+      {"location", "s3://b/k?q#f", "location", "s3://b/k?q#f"},
+      {"location", "GS://b/k", "location", "gs://b/k"},
+      {"DIGEST:unit", "ms", "DIGEST:unit", "ms"},
+      {"DIGEST:unit", " Nanoseconds ", "DIGEST:unit", "ns"},
+      {"digest:unit", "\xc2\xb5s", "DIGEST:unit", "us"},
+      {"DIGEST:unit", "sec", "DIGEST:unit", "s"},
+      {"DIGEST:algorithm", "XXH3", "DIGEST:algorithm", "xxh3-64"},
+      {"DIGEST:algorithm", " xxh128", "DIGEST:algorithm", "xxh3-128"},
+      {"DIGEST:algorithm", "xxh32", "DIGEST:algorithm", "xxh32"},
+      {"DIGEST:sources", " [ \"a\" , \"b.c\" ] ", "DIGEST:sources", "[\"a\",\"b.c\"]"},
+      {"Partition:sources", "[]", "PARTITION:sources", "[]"},
+      {"TRANSFORM:sources", "[\"*\"]", "TRANSFORM:sources", "[\"*\"]"},
+      {"PYTHON:module", "pkg.models", "PYTHON:module", "pkg.models"},
+      {"python:qualname", "Outer.<locals>.Inner", "PYTHON:qualname", "Outer.<locals>.Inner"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::string(c.value));
@@ -110,6 +125,8 @@ TEST(MetadataKeyTest, RefusedEntries) {
       "HTTP field value must not contain CR, LF, NUL, DEL, or controls other than HTAB";
   constexpr std::string_view CONTENT_LENGTH = "must be an unsigned 64-bit decimal integer";
   constexpr std::string_view FIELD_ID = "must be a signed 32-bit decimal integer";
+  constexpr std::string_view UNIT_UNKNOWN =
+      "invalid time unit expression at byte 0: unknown temporal resolution or interval layout";
   const struct {
     std::string_view key;
     std::string_view value;
@@ -150,6 +167,23 @@ TEST(MetadataKeyTest, RefusedEntries) {
       {"comment", "a\xc2\x85", "comment", "value must not contain control characters"},
       {"display", "\x7f", "display", "value must not contain control characters"},
       {"alias", "", "alias", "value must not be empty"},
+      {"DIGEST:unit", "day", "DIGEST:unit",
+       "invalid TxHash datatype: unix unit must be second, millisecond, microsecond, or "
+       "nanosecond, got d"},
+      {"DIGEST:unit", "fortnight", "DIGEST:unit", UNIT_UNKNOWN},
+      {"DIGEST:algorithm", "sha256", "DIGEST:algorithm",
+       "invalid digest algorithm expression at byte 0: expected one of xxh32, xxh64, xxh3-64, "
+       "xxh3-128, got \"sha256\""},
+      {"DIGEST:sources", "[\"a\", \"a\"]", "DIGEST:sources",
+       "expected each field path once, got \"a\" twice"},
+      {"partition:sources", "{}", "PARTITION:sources",
+       "expected a JSON array of unique non-empty field path strings, got \"{}\""},
+      {"TRANSFORM:sources", "[\"*\", \"a\"]", "TRANSFORM:sources",
+       "expected \"*\" alone, got it beside 1 named path(s)"},
+      {"PYTHON:module", "a..b", "PYTHON:module",
+       "expected a dotted Python module path, got \"a..b\""},
+      {"PYTHON:qualname", "Outer.<Locals>", "PYTHON:qualname",
+       "expected a dotted Python qualified name, got \"Outer.<Locals>\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::string(c.value));
@@ -163,6 +197,45 @@ TEST(MetadataKeyTest, RefusedEntries) {
   }
   EXPECT_EQ(validate_metadata_key_value("FIELD:init", "no").error().message(),
             "invalid metadata value for \"FIELD:init\": expected true or false, got \"no\"");
+}
+
+TEST(MetadataKeyTest, LocationRefusalsAreTheUrlReadersOwn) {
+  for (const std::string_view value : {"urn:ex:a", "https://", "s3://b/a b", ""}) {
+    SCOPED_TRACE(value);
+    const Result<MetadataEntry> entry =
+        validate_metadata_key_value("location", std::string(value));
+    ASSERT_FALSE(entry.ok());
+    const Result<Url> url = Url::parse(value);
+    ASSERT_FALSE(url.ok());
+    EXPECT_EQ(entry.error().kind(), url.error().kind());
+    EXPECT_EQ(entry.error().message(), url.error().message());
+  }
+  EXPECT_EQ(validate_metadata_key_value("location", "urn:ex:a").error().message(),
+            "invalid url expression at byte 0: URN values are not URLs");
+  // Only the plain lower-case key is reserved.
+  EXPECT_TRUE(validate_metadata_key_value("Location", "urn:ex:a").ok());
+}
+
+TEST(MetadataKeyTest, StoredValuesPassTheirRuleAgain) {
+  const struct {
+    std::string_view key;
+    std::string_view value;
+  } cases[] = {
+      {"location", "HTTP://Example.com/a"},
+      {"DIGEST:unit", "microseconds"},
+      {"DIGEST:algorithm", "XXH128"},
+      {"DIGEST:sources", "[ \"a\\u00e9\\t\" ]"},
+      {"HTTP:content-length", "0042"},
+      {"PARQUET:field_id", "+0042"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const MetadataEntry once =
+        validate_metadata_key_value(std::string(c.key), std::string(c.value)).value();
+    const Result<MetadataEntry> twice = validate_metadata_key_value(once.key, once.value);
+    ASSERT_TRUE(twice.ok()) << twice.error().message();
+    EXPECT_EQ(*twice, once);
+  }
 }
 
 TEST(MetadataKeyTest, EmptyKeyIsRefusedBeforeAnyRule) {

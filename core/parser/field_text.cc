@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "core/error.h"
+#include "core/json/json_tree.h"
 #include "core/quoted.h"
 #include "core/string/ascii.h"
 #include "core/string/fold.h"
 #include "core/string/trim.h"
-#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -87,69 +87,14 @@ FieldTextPiece field_text_piece(std::string_view text, std::size_t begin, std::s
                         base + begin};
 }
 
-std::optional<char32_t> field_text_read_hex4(std::string_view text, std::size_t at) {
-  if (text.size() - at < 4 || at > text.size()) return std::nullopt;
-  char32_t value = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    const char c = text[at + k];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<char32_t>(digit);
-  }
-  return value;
-}
-
 // The text of a JSON string literal that spans all of `text`, or nothing
 // when the text is not exactly one.
 std::optional<std::string> read_whole_json_string(std::string_view text) {
   if (text.size() < 2 || text.front() != '"') return std::nullopt;
   std::string out;
-  std::size_t i = 1;
-  while (i < text.size()) {
-    const auto c = static_cast<std::uint8_t>(text[i]);
-    if (c == '"') return i + 1 == text.size() ? std::optional(std::move(out)) : std::nullopt;
-    if (c < 0x20) return std::nullopt;
-    if (c != '\\') {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    if (i + 1 >= text.size()) return std::nullopt;
-    const char e = text[i + 1];
-    i += 2;
-    switch (e) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '/': out += '/'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
-      case 'u': {
-        const auto unit = field_text_read_hex4(text, i);
-        if (!unit) return std::nullopt;
-        i += 4;
-        char32_t scalar = *unit;
-        if (scalar >= 0xDC00 && scalar <= 0xDFFF) return std::nullopt;
-        if (scalar >= 0xD800 && scalar <= 0xDBFF) {
-          if (i + 6 > text.size() || text[i] != '\\' || text[i + 1] != 'u') return std::nullopt;
-          const auto low = field_text_read_hex4(text, i + 2);
-          if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
-          i += 6;
-          scalar = 0x10000 + ((scalar - 0xD800) << 10) + (*low - 0xDC00);
-        }
-        append_utf8(out, scalar);
-        break;
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-  return std::nullopt;
+  const auto end = read_json_string_literal(text, 0, out, false);
+  if (!end.ok() || *end != text.size()) return std::nullopt;
+  return out;
 }
 
 }  // namespace

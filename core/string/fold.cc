@@ -1,9 +1,11 @@
 #include "core/string/fold.h"
-#include "core/string/utf8.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+
+#include "core/string/ascii.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -102,7 +104,7 @@ std::string fold_logical_name(std::string_view text) {
     if (static_cast<std::uint8_t>(b) < 0x80) {
       ++i;
       if (b == ' ' || b == '-' || b == '_') continue;
-      out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
+      out += ascii_lower(b);
       continue;
     }
     const Utf8Char d = decode_utf8_at(text, i);
@@ -128,7 +130,7 @@ std::string fold_name(std::string_view text) {
   out.reserve(text.size());
   for (const char b : text) {
     if (b == ' ' || b == '-' || b == '_') continue;
-    out += (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
+    out += ascii_lower(b);
   }
   return out;
 }

@@ -83,6 +83,28 @@ Result<ParameterDocument, std::string> read_parameter_document(std::string_view 
   return document;
 }
 
+// The compact parameter document: the layout name, the charset when given,
+// and the width as "fixed" on a fixed shape, as "max" on a sized one.
+std::string parameter_document_json(std::string_view layout,
+                                    std::optional<std::string_view> charset, LayoutShape shape,
+                                    std::uint32_t width) {
+  std::string out = "{\"layout\":\"";
+  out += layout;
+  out += '"';
+  if (charset) {
+    out += ",\"charset\":\"";
+    out += *charset;
+    out += '"';
+  }
+  if (shape == LayoutShape::Fixed) {
+    out += ",\"fixed\":" + std::to_string(width);
+  } else if (shape == LayoutShape::Sized) {
+    out += ",\"max\":" + std::to_string(width);
+  }
+  out += '}';
+  return out;
+}
+
 std::string optional_width_text(const std::optional<std::uint32_t>& width) {
   return width ? "Some(" + std::to_string(*width) + ")" : std::string("None");
 }
@@ -165,18 +187,8 @@ Result<StringLayout> StringParameters::check_charset(StringLayout layout, Charse
 }
 
 std::string StringParameters::to_json(StringLayout layout, std::uint32_t width) {
-  std::string out = "{\"layout\":\"";
-  out += layout.name();
-  out += "\",\"charset\":\"";
-  out += layout.charset().name().view();
-  out += '"';
-  if (layout.shape() == LayoutShape::Fixed) {
-    out += ",\"fixed\":" + std::to_string(width);
-  } else if (layout.shape() == LayoutShape::Sized) {
-    out += ",\"max\":" + std::to_string(width);
-  }
-  out += '}';
-  return out;
+  return parameter_document_json(layout.name(), layout.charset().name().view(), layout.shape(),
+                                 width);
 }
 
 Result<StringParameters> StringParameters::from_json(std::string_view text) {
@@ -219,16 +231,7 @@ Result<BytesLayout> BytesLayout::from_str(std::string_view text) {
 }
 
 std::string BytesParameters::to_json(BytesLayout layout, std::uint32_t width) {
-  std::string out = "{\"layout\":\"";
-  out += layout.name();
-  out += '"';
-  if (layout.shape() == LayoutShape::Fixed) {
-    out += ",\"fixed\":" + std::to_string(width);
-  } else if (layout.shape() == LayoutShape::Sized) {
-    out += ",\"max\":" + std::to_string(width);
-  }
-  out += '}';
-  return out;
+  return parameter_document_json(layout.name(), std::nullopt, layout.shape(), width);
 }
 
 Result<BytesParameters> BytesParameters::from_json(std::string_view text) {

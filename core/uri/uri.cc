@@ -558,19 +558,10 @@ class UriDocumentValues {
   std::optional<SmallString> fragment_;
 };
 
-// The line (from 1) and column (from 1, in characters) of a byte offset.
+// The error at a byte offset, with its line and column.
 JsonError uri_json_error_at(std::string text, std::string_view document, std::size_t position) {
-  std::uint64_t line = 1;
-  std::uint64_t column = 1;
-  for (std::size_t i = 0; i < position && i < document.size(); ++i) {
-    if (document[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(document[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return JsonError(std::move(text), line, column);
+  const JsonLineColumn at = json_line_column(document, position);
+  return JsonError(std::move(text), at.line, at.column);
 }
 
 }  // namespace
