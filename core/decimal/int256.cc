@@ -310,6 +310,31 @@ std::optional<Int256> Int256::div_by_unit(const Int256& dividend,
 }
 
 std::optional<Int256> Int256::gcd(Int256 a, Int256 b) noexcept {
+  // Magnitudes within 128 bits, the usual case of decimal coefficients, take
+  // Euclid's steps in native arithmetic; the gcd of two magnitudes below 2^128
+  // is below 2^128 too, so it fits the signed range.
+  const Limbs a_magnitude = a.magnitude();
+  const Limbs b_magnitude = b.magnitude();
+  if ((a_magnitude[2] | a_magnitude[3] | b_magnitude[2] | b_magnitude[3]) == 0) {
+    unsigned __int128 x = (static_cast<unsigned __int128>(a_magnitude[1]) << 64) | a_magnitude[0];
+    unsigned __int128 y = (static_cast<unsigned __int128>(b_magnitude[1]) << 64) | b_magnitude[0];
+    while (y != 0) {
+      if ((x >> 64) == 0 && (y >> 64) == 0) {
+        std::uint64_t u = static_cast<std::uint64_t>(x);
+        std::uint64_t v = static_cast<std::uint64_t>(y);
+        while (v != 0) {
+          const std::uint64_t r = u % v;
+          u = v;
+          v = r;
+        }
+        return Int256(static_cast<unsigned __int128>(u));
+      }
+      const unsigned __int128 r = x % y;
+      x = y;
+      y = r;
+    }
+    return Int256(x);
+  }
   while (!b.is_zero()) {
     const auto remainder = a.checked_rem(b);
     if (!remainder) return std::nullopt;
@@ -325,6 +350,26 @@ StrippedFactor Int256::strip_factor(const Int256& value,
   if (value.is_zero() || factor < 2) return {value, 0};
   Int256::Limbs rest = value.magnitude();
   std::uint16_t count = 0;
+  if (factor == 2) {
+    // The factors of two are the trailing zero bits: one shift takes them all.
+    std::size_t zero_limbs = 0;
+    while (rest[zero_limbs] == 0) ++zero_limbs;  // the value is not zero
+    const unsigned bits = static_cast<unsigned>(std::countr_zero(rest[zero_limbs]));
+    Int256::Limbs shifted{};
+    for (std::size_t i = zero_limbs; i < 4; ++i) {
+      std::uint64_t word = rest[i] >> bits;
+      if (bits != 0 && i + 1 < 4) word |= rest[i + 1] << (64 - bits);
+      shifted[i - zero_limbs] = word;
+    }
+    count = static_cast<std::uint16_t>(zero_limbs * 64 + bits);
+    return {*from_magnitude(shifted, value.is_negative()), count};
+  }
+  // Within one limb the divisions are native.
+  while ((rest[1] | rest[2] | rest[3]) == 0 && rest[0] % factor == 0) {
+    rest[0] /= factor;
+    ++count;
+  }
+  if ((rest[1] | rest[2] | rest[3]) == 0) return {*from_magnitude(rest, value.is_negative()), count};
   while (true) {
     Int256::Limbs quotient = rest;
     if (u256_div_word(quotient, factor) != 0) break;

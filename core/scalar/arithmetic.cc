@@ -275,8 +275,21 @@ Result<Int256> arith_decimal_quotient(const Int256& a, int left_scale, const Int
   if (!arith_is_unit(divisor)) return Error::inexact_arithmetic(name, type);
   std::optional<Int256> quotient = Int256::div_by_unit(*reduced_a, divisor);
   if (!quotient) return Error::arithmetic_overflow(name, type);
-  for (int i = 0; i < twos_left && quotient; ++i) quotient = quotient->checked_mul(Int256(2));
-  for (int i = 0; i < fives_left && quotient; ++i) quotient = quotient->checked_mul(Int256(5));
+  // The factors are gathered into multipliers of up to 64 bits, one checked
+  // product each: every factor is positive, so a product overflows exactly
+  // when some step-by-step product would.
+  while ((twos_left > 0 || fives_left > 0) && quotient) {
+    std::uint64_t multiplier = 1;
+    while (twos_left > 0 && multiplier <= (std::uint64_t{1} << 62)) {
+      multiplier *= 2;
+      --twos_left;
+    }
+    while (fives_left > 0 && multiplier <= std::numeric_limits<std::uint64_t>::max() / 5) {
+      multiplier *= 5;
+      --fives_left;
+    }
+    quotient = quotient->checked_mul(Int256(multiplier));
+  }
   if (!quotient) return Error::arithmetic_overflow(name, type);
   for (int i = 0; i < -k; ++i) {
     quotient = quotient->div_by_ten_exact();

@@ -77,6 +77,11 @@ void Scalar::destroy() noexcept {
 }
 
 void Scalar::copy_payload(const Scalar& other) noexcept {
+  if (scalar_kind_storage(other.tag_) == ScalarStorage::Plain) {
+    // Plain payloads are bits: the whole value copies at once.
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Scalar));
+    return;
+  }
   tag_ = other.tag_;
   small_ = other.small_;
   scale_ = other.scale_;
@@ -103,6 +108,11 @@ void Scalar::copy_payload(const Scalar& other) noexcept {
 }
 
 void Scalar::move_payload(Scalar&& other) noexcept {
+  if (scalar_kind_storage(other.tag_) == ScalarStorage::Plain) {
+    std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Scalar));
+    other.tag_ = ScalarTag::Null;
+    return;
+  }
   tag_ = other.tag_;
   small_ = other.small_;
   scale_ = other.scale_;
@@ -152,11 +162,9 @@ Scalar& Scalar::operator=(Scalar&& other) noexcept {
   return *this;
 }
 
-void Scalar::require(bool holds, const char* what) const {
-  if (!holds) [[unlikely]] {
-    throw Panic(std::string("scalar payload read of the wrong kind: ") + what + " asked of " +
-                std::string(kind_name()));
-  }
+void Scalar::wrong_kind(const char* what) const {
+  throw Panic(std::string("scalar payload read of the wrong kind: ") + what + " asked of " +
+              std::string(kind_name()));
 }
 
 // ---------------------------------------------------------------------------
@@ -444,20 +452,6 @@ Scalar Scalar::variant(const VariantValue& value) {
 bool Scalar::boolean_value() const {
   require(tag_ == ScalarTag::Boolean, "a boolean");
   return payload_.words[0] != 0;
-}
-
-bool Scalar::integer_is_negative() const {
-  require(is_integer_tag(tag_), "an integer");
-  return is_signed_integer_tag(tag_) && static_cast<std::int64_t>(payload_.words[1]) < 0;
-}
-
-UInt128 Scalar::integer_magnitude() const {
-  require(is_integer_tag(tag_), "an integer");
-  const UInt128 bits = load_u128(payload_.words);
-  if (is_signed_integer_tag(tag_) && static_cast<std::int64_t>(payload_.words[1]) < 0) {
-    return UInt128{0} - bits;
-  }
-  return bits;
 }
 
 std::uint16_t Scalar::f16_bits_value() const {

@@ -213,8 +213,14 @@ class Scalar {
   // Payload readers. Each requires its kinds (a broken invariant otherwise).
   bool boolean_value() const;
   // An integer kind's value: its sign and its magnitude.
-  bool integer_is_negative() const;
-  UInt128 integer_magnitude() const;
+  bool integer_is_negative() const {
+    if (!is_integer_tag(tag_)) [[unlikely]] wrong_kind("an integer");
+    return is_signed_integer_tag(tag_) && static_cast<std::int64_t>(payload_.words[1]) < 0;
+  }
+  UInt128 integer_magnitude() const {
+    const UInt128 bits = (static_cast<UInt128>(payload_.words[1]) << 64) | payload_.words[0];
+    return integer_is_negative() ? UInt128{0} - bits : bits;
+  }
   std::uint16_t f16_bits_value() const;
   float f32_value() const;
   double f64_value() const;
@@ -339,7 +345,10 @@ class Scalar {
   void destroy() noexcept;
   void copy_payload(const Scalar& other) noexcept;
   void move_payload(Scalar&& other) noexcept;
-  void require(bool holds, const char* what) const;
+  void require(bool holds, const char* what) const {
+    if (!holds) [[unlikely]] wrong_kind(what);
+  }
+  [[noreturn]] void wrong_kind(const char* what) const;
 
   const std::shared_ptr<const void>& object() const noexcept { return payload_.object; }
 

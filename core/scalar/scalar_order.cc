@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 #include "core/xxhash.h"
@@ -722,29 +723,44 @@ std::uint64_t scalar_hash_process_seed() {
   return seed;
 }
 
-// The XXH3-64 state reset under the process seed, copied for every value.
-struct SeededScalarHashState {
-  XXH3_state_t state;
-  SeededScalarHashState() { XXH3_64bits_reset_withSeed(&state, scalar_hash_process_seed()); }
-};
-
-const XXH3_state_t& seeded_scalar_hash_state() {
-  static const SeededScalarHashState seeded;
-  return seeded.state;
+std::uint64_t scalar_hash_seed() {
+  static const std::uint64_t seed = scalar_hash_process_seed();
+  return seed;
 }
 
+// XXH3-64 under the process seed. Most values feed a few dozen bytes, which
+// are gathered in a buffer and hashed in one call; a longer stream moves to
+// the streaming state, which gives the same digest for the same bytes.
 class Xxh3ScalarHasher final : public ByteHasher {
  public:
-  Xxh3ScalarHasher() { XXH3_copyState(&state_, &seeded_scalar_hash_state()); }
+  Xxh3ScalarHasher() : seed_(scalar_hash_seed()) {}
 
   void write(std::span<const std::uint8_t> bytes) override {
-    XXH3_64bits_update(&state_, bytes.data(), bytes.size());
+    if (!streaming_) {
+      if (bytes.size() <= sizeof(buffer_) - used_) {
+        if (!bytes.empty()) std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        return;
+      }
+      state_ = std::make_unique<XXH3_state_t>();
+      XXH3_64bits_reset_withSeed(state_.get(), seed_);
+      XXH3_64bits_update(state_.get(), buffer_, used_);
+      streaming_ = true;
+    }
+    XXH3_64bits_update(state_.get(), bytes.data(), bytes.size());
   }
 
-  std::uint64_t digest() const { return XXH3_64bits_digest(&state_); }
+  std::uint64_t digest() const {
+    if (streaming_) return XXH3_64bits_digest(state_.get());
+    return XXH3_64bits_withSeed(buffer_, used_, seed_);
+  }
 
  private:
-  XXH3_state_t state_;
+  std::uint64_t seed_;
+  std::size_t used_ = 0;
+  bool streaming_ = false;
+  std::unique_ptr<XXH3_state_t> state_;
+  std::uint8_t buffer_[192];
 };
 
 }  // namespace
