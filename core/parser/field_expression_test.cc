@@ -244,6 +244,11 @@ TEST(FieldTextTest, Services) {
   EXPECT_EQ(FieldText::first_top_level_space("a<b c> d", 0).value(), 6u);
   EXPECT_EQ(FieldText::first_top_level_space("a<b c", 0).error().message(),
             "invalid field expression at byte 5: unclosed delimiter");
+  // A real no-break space (U+00A0) and ideographic space (U+3000) split; an
+  // overlong three-byte spelling of a space does not.
+  EXPECT_EQ(FieldText::first_top_level_space("ab\xC2\xA0" "c", 0).value(), 2u);
+  EXPECT_EQ(FieldText::first_top_level_space("ab\xE3\x80\x80" "c", 0).value(), 2u);
+  EXPECT_FALSE(FieldText::first_top_level_space("ab\xE0\x80\xA0" "c", 0).value().has_value());
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ std::size_t field_text_space_at(std::string_view text, std::size_t at) {
     if ((byte(at + k) & 0xC0) != 0x80) return 0;
     c = (c << 6) | (byte(at + k) & 0x3F);
   }
+  // An overlong form (a three-byte spelling of a character below U+0800) is
+  // no character at all, so never white space.
+  if (length == 3 && c < 0x800) return 0;
   return is_unicode_white_space(c) ? length : 0;
 }
 
