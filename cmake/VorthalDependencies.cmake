@@ -75,5 +75,5 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # g++ 12 reports std::string copies inlined at -O2 as out-of-bounds
   # (a known false positive of its libstdc++); the warning says nothing about
   # our code there.
-  list(APPEND VORTHAL_WARNINGS -Wno-array-bounds -Wno-stringop-overflow)
+  list(APPEND VORTHAL_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
 endif()
