@@ -27,6 +27,8 @@
 
 namespace vorthal {
 
+class SmallString;
+
 // TransitionRule
 //
 // Where a daylight-saving transition falls in a year, packed into one 64-bit
@@ -144,6 +146,21 @@ class Timezone {
   // minted is a broken invariant.
   std::string_view name() const;
 
+  // name_text
+  //
+  // The name of a zone code (as name()) as shared text: made at most once per
+  // code and process (core/timezone_text.cc), then answered as the same
+  // SmallString, whose copies share it. Safe to call from any thread; a code
+  // that was never minted is a broken invariant.
+  static const SmallString& name_text(std::uint32_t code);
+
+  // require_rules
+  //
+  // The error of a zone this build has no offset rules for: Parse
+  // "timezone" at byte 0, "this build has no rules for the time zone " and
+  // the zone's name.
+  static Error require_rules(Timezone zone);
+
   // registered_name
   //
   // The registered name of a code of 2955 or more. A code that the registry
@@ -200,6 +217,14 @@ inline constexpr Timezone Timezone::UTC{2};
 
 // Lets GoogleTest print a Timezone as its debug form.
 void PrintTo(Timezone zone, std::ostream* out);
+
+// zone_column_read_error
+//
+// The Arrow error of a column of zone texts whose value does not read as a
+// zone: "field {field} row {row}: {value} does not read as time zone: {error}"
+// with the display text of the zone reader's error.
+Error zone_column_read_error(std::string_view field, std::uint64_t row, std::string_view value,
+                             const Error& error);
 
 // transition_instant
 //

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -144,6 +145,82 @@ TEST(DataTypeParserTest, FromTextPassesScannerErrorsOn) {
   ASSERT_FALSE(made.ok());
   EXPECT_EQ(parse_fields(made.error()).position, 10u);
   EXPECT_EQ(parse_fields(made.error()).reason, "unterminated quoted value; near struct<a: 'x>");
+}
+
+TEST(DataTypeParserTest, ArgumentEndsDependOnTheCloser) {
+  auto made =
+      DataTypeParser::from_text("a NOT Null NULLABLE Required 'null' [] [x ) , ; > ? ! } ] ( <");
+  ASSERT_TRUE(made.ok()) << made.error().message();
+  const DataTypeParser& p = *made;
+  // Token index, whether it ends an argument without a closer, with ')'.
+  const struct {
+    std::size_t index;
+    bool ends_free;
+    bool ends_in_parentheses;
+  } cases[] = {
+      {0, false, false},   // a
+      {1, true, false},    // NOT
+      {2, true, false},    // Null
+      {3, true, false},    // NULLABLE
+      {4, true, false},    // Required
+      {5, false, false},   // 'null' is quoted
+      {6, true, false},    // [ followed by ]
+      {7, true, false},    // ]
+      {8, false, false},   // [ followed by x
+      {10, true, true},    // )
+      {11, true, true},    // ,
+      {12, true, true},    // ;
+      {13, true, false},   // >
+      {14, true, false},   // ?
+      {15, true, false},   // !
+      {16, true, false},   // }
+      {18, false, false},  // (
+      {19, false, false},  // <
+      {20, false, false},  // past the last token
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(p.is_argument_end(c.index, std::nullopt), c.ends_free);
+    EXPECT_EQ(p.is_argument_end(c.index, ')'), c.ends_in_parentheses);
+  }
+  EXPECT_TRUE(p.is_argument_end(13, '>'));
+}
+
+TEST(DataTypeParserTest, UnitArgumentsStopAtTheirEnd) {
+  const struct {
+    std::string_view text;
+    std::optional<char> closer;
+    TimeUnit unit;
+    std::size_t start;
+    std::size_t next_token;
+  } cases[] = {
+      {"us Nullable", std::nullopt, TimeUnit::Microsecond, 0, 1},
+      {"'milli' )", ')', TimeUnit::Millisecond, 1, 1},
+      {"year to month, x", ',', TimeUnit::YearMonth, 0, 3},
+      {"day_time not null", std::nullopt, TimeUnit::DayTime, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto made = DataTypeParser::from_text(c.text);
+    ASSERT_TRUE(made.ok());
+    auto unit = made->parse_unit_argument(c.closer, "interval unit");
+    ASSERT_TRUE(unit.ok()) << unit.error().message();
+    EXPECT_EQ(unit->unit, c.unit);
+    EXPECT_EQ(unit->position, c.start);
+    EXPECT_EQ(made->position(), c.next_token);
+  }
+  // Nothing before the end: "expected " and the description, at the end token
+  // or the end of the text; the cursor stays.
+  for (const std::string_view text : {"NULL", ""}) {
+    SCOPED_TRACE(text);
+    auto made = DataTypeParser::from_text(text);
+    ASSERT_TRUE(made.ok());
+    auto unit = made->parse_unit_argument(std::nullopt, "interval unit");
+    ASSERT_FALSE(unit.ok());
+    EXPECT_EQ(parse_fields(unit.error()).position, 0u);
+    EXPECT_EQ(parse_fields(unit.error()).reason.substr(0, 22), "expected interval unit");
+    EXPECT_EQ(made->position(), 0u);
+  }
 }
 
 }  // namespace
