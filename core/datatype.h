@@ -26,6 +26,7 @@ namespace vorthal {
 class Field;
 class Scalar;
 class StringLayout;
+struct Rejection;
 struct UnionMember;
 
 // The edge algorithm of a geography: how edges between two points run.
@@ -281,6 +282,28 @@ class DataType {
   // shape of nested values) and restated canonically. Refusals are
   // InvalidRecord errors whose path starts at "$".
   Result<Scalar> canonical_value(Scalar value) const;
+
+  // --- Leaf checks (core/scalar/leaf_check.h) ---
+
+  // check_scalar
+  //
+  // Whether the datatype accepts the value at the nesting depth: nothing, or
+  // a Rejection with an empty path. A code value under a string datatype is
+  // checked as the "string" of its text; a dictionary as its value datatype;
+  // nested datatypes go to check_value (core/scalar/field_value.h) one level
+  // deeper; every leaf by its own rule, e.g. "expected int8, got i16" for an
+  // i16 of 300 under int8. Nothing is converted.
+  std::optional<Rejection> check_scalar(const Scalar& value, std::uint64_t depth) const;
+
+  // check_interval_scalar
+  //
+  // Whether an interval of the layout accepts the value: an interval of that
+  // layout ("expected interval year_month, got interval" for another, or
+  // "expected valid interval layout" when the layout is a time unit); else
+  // months as an integer within 32 bits for year_month, [days, milliseconds]
+  // for day_time, [months, days, nanoseconds] for month_day_nano; for a time
+  // unit, "invalid interval layout".
+  static std::optional<Rejection> check_interval_scalar(const Scalar& value, TimeUnit layout);
 
  private:
   explicit DataType(DataTypeTag tag, std::shared_ptr<const void> payload)

@@ -71,7 +71,7 @@ TEST(FieldScalarTest, EmptyTextsNullsAndRestating) {
        ScalarTag::I32, ""},
       {"refusal under the field's name", Field("price", plain(DataTypeTag::Int8), true),
        Scalar::i64(300), std::nullopt,
-       "invalid record value at $.price: integer does not fit declared width"},
+       "invalid record value at $.price: expected int8, got i64"},
       {"parse refusal", Field("qty", plain(DataTypeTag::Int32), true), text("1x"), std::nullopt,
        "invalid record value at $.qty: expected an ISO integer: expected base-10 digits at byte 1"},
       {"nested refusal keeps its path",
@@ -140,7 +140,7 @@ TEST(FieldCanonicalizeValueTest, RowsUnderAStructRoot) {
        seq({Scalar()}),
        "invalid string datatype: expected a width of at least one byte, got 0"},
       {"value refused", root, seq({Scalar::i64(1), seq({})}),
-       "invalid record value at $.row.b: validated utf8 value could not be canonicalized"},
+       "invalid record value at $.row.b: expected utf8, got serie"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/scalar/canonical_nested.h"
+#include "core/scalar/leaf_check.h"
 #include "core/scalar/mapping.h"
 #include "core/scalar/record_value_error.h"
 #include "core/string/expected_got.h"
@@ -25,6 +28,7 @@
 #include "core/value/value_path.h"
 #include "core/variant.h"
 #include "core/version_value.h"
+#include "core/wkb.h"
 
 namespace vorthal {
 
@@ -76,19 +80,11 @@ std::optional<std::size_t> field_value_first_repeat_hashed(std::span<const Mappi
 // ---------------------------------------------------------------------------
 // Defaults
 
-Error field_value_default_interval_error() {
-  return Error::invalid_record("$", "Interval components do not fit the selected layout");
-}
-
-// The point with both coordinates NaN, little-endian WKB.
+// The point with both coordinates NaN, little-endian WKB: byte order 1,
+// type 1 (point), then x and y as the quiet NaN.
 constexpr std::array<std::uint8_t, 21> FIELD_VALUE_EMPTY_POINT = {
     0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
     0xF8, 0x7F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F};
-
-// The variant null: metadata of version 1 with no keys, and the primitive
-// null.
-constexpr std::array<std::uint8_t, 3> FIELD_VALUE_VARIANT_EMPTY_METADATA = {0x01, 0x00, 0x00};
-constexpr std::array<std::uint8_t, 1> FIELD_VALUE_VARIANT_NULL = {0x00};
 
 template <class... F>
 struct FieldValueOverloaded : F... {
@@ -97,85 +93,48 @@ struct FieldValueOverloaded : F... {
 template <class... F>
 FieldValueOverloaded(F...) -> FieldValueOverloaded<F...>;
 
-// The generic scalar of a planned default: one integer, float and decimal
-// shape each, runs for every container; the canonical form then gives it the
-// datatype's exact kind. The planner bounds the nesting, the node count and
-// the byte size.
-Result<Scalar> field_value_default_scalar(const DefaultKind& kind) {
-  using K = DefaultKind;
-  return std::visit(
-      FieldValueOverloaded{
-          [](const K::Null&) -> Result<Scalar> { return Scalar(); },
-          [](const K::Variant&) -> Result<Scalar> {
-            VORTHAL_ASSIGN_OR_RETURN(
-                VariantValue value,
-                variant_value_new(FIELD_VALUE_VARIANT_EMPTY_METADATA, FIELD_VALUE_VARIANT_NULL));
-            return Scalar::variant(value);
-          },
-          [](const K::Boolean&) -> Result<Scalar> { return Scalar::boolean(false); },
-          [](const K::Signed&) -> Result<Scalar> { return Scalar::i64(0); },
-          [](const K::Unsigned&) -> Result<Scalar> { return Scalar::u64(0); },
-          [](const K::Float&) -> Result<Scalar> { return Scalar::f64(0.0); },
-          [](const K::Decimal&) -> Result<Scalar> { return Scalar::d256(Int256(0), 0); },
-          [](const K::Decimal256&) -> Result<Scalar> { return Scalar::d256(Int256(0), 0); },
-          [](const K::Interval& interval) -> Result<Scalar> {
-            if (static_cast<std::uint8_t>(interval.layout) < static_cast<std::uint8_t>(TimeUnit::YearMonth)) {
-              return field_value_default_interval_error();
-            }
-            return Scalar::interval(Interval{0, 0, 0, interval.layout});
-          },
-          [](const K::Text&) -> Result<Scalar> { return Scalar::string(SmallString()); },
-          [](const K::Binary& binary) -> Result<Scalar> {
-            const std::vector<std::uint8_t> zeros(binary.byte_count, 0);
-            return Scalar::byte_string(ScalarTag::Bytes, SmallBytes::copy_of(zeros));
-          },
-          [](const K::List&) -> Result<Scalar> {
-            return Scalar::sequence(ScalarTag::Serie, Serie());
-          },
-          [](const K::Struct& record) -> Result<Scalar> {
-            std::vector<Scalar> values;
-            values.reserve(record.fields.size());
-            for (const DefaultKind& field : record.fields) {
-              VORTHAL_ASSIGN_OR_RETURN(Scalar value, field_value_default_scalar(field));
-              values.push_back(std::move(value));
-            }
-            return Scalar::sequence(ScalarTag::Serie, Serie::run(std::move(values)));
-          },
-          [](const K::FixedSizeList& list) -> Result<Scalar> {
-            VORTHAL_ASSIGN_OR_RETURN(Scalar item, field_value_default_scalar(*list.item));
-            std::vector<Scalar> values(static_cast<std::size_t>(list.length), item);
-            return Scalar::sequence(ScalarTag::Serie, Serie::run(std::move(values)));
-          },
-          [](const K::Union& branch) -> Result<Scalar> {
-            VORTHAL_ASSIGN_OR_RETURN(Scalar payload, field_value_default_scalar(*branch.member));
-            return Scalar::sequence_from_rows({Scalar::i64(branch.type_id), std::move(payload)});
-          },
-          [](const K::Map&) -> Result<Scalar> {
-            return Scalar::mapping(ScalarTag::Map, empty_mapping_entries());
-          },
-          [](const K::Geometry&) -> Result<Scalar> {
-            return Scalar::geometry(SharedBytes::copy_of(FIELD_VALUE_EMPTY_POINT));
-          },
-          [](const K::Uuid&) -> Result<Scalar> { return Scalar::uuid(0); },
-          [](const K::Version&) -> Result<Scalar> { return Scalar::version(Version{}); },
-          [](const K::Url&) -> Result<Scalar> {
-            VORTHAL_ASSIGN_OR_RETURN(Url url, Url::parse("file:///"));
-            return Scalar::url(std::make_shared<const Url>(std::move(url)));
-          },
-          [](const K::Urn&) -> Result<Scalar> {
-            VORTHAL_ASSIGN_OR_RETURN(Uri uri, Uri::parse("urn:nil:nil"));
-            VORTHAL_ASSIGN_OR_RETURN(Urn urn, Urn::parse(std::move(uri)));
-            return Scalar::urn(std::make_shared<const Urn>(std::move(urn)));
-          },
-          [](const K::Timezone&) -> Result<Scalar> { return Scalar::timezone(ZONE_NAIVE); },
-          [](const K::MimeType&) -> Result<Scalar> {
-            return Scalar::mime_type(MimeType(KnownMimeType::OCTET_STREAM));
-          },
-          [](const K::MediaType&) -> Result<Scalar> {
-            return Scalar::media_type(std::make_shared<const MediaType>());
-          },
-      },
-      kind.value());
+// Room for `count` values of a default, or the planner's allocation error
+// at "$".
+template <class T>
+Result<void> field_value_default_reserve(std::vector<T>& values, std::uint64_t count) {
+  try {
+    values.reserve(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc& failure) {
+    return default_allocation_error("$", failure.what());
+  } catch (const std::length_error& failure) {
+    return default_allocation_error("$", failure.what());
+  }
+  return {};
+}
+
+// A "bytes" of `count` zero bytes, or the planner's allocation error at "$"
+// when the memory cannot be had.
+Result<Scalar> field_value_default_zero_bytes(std::uint64_t count) {
+  std::vector<std::uint8_t> zeros;
+  VORTHAL_TRY(field_value_default_reserve(zeros, count));
+  zeros.resize(static_cast<std::size_t>(count), 0);
+  try {
+    return Scalar::bytes_from_shared(SharedBytes::copy_of(zeros));
+  } catch (const std::bad_alloc& failure) {
+    return default_allocation_error("$", failure.what());
+  }
+}
+
+Result<Scalar> field_value_default_url() {
+  VORTHAL_ASSIGN_OR_RETURN(Uri uri, Uri::parse("file:///"));
+  VORTHAL_ASSIGN_OR_RETURN(Url url, Url::from_uri(std::move(uri)));
+  return Scalar::url(std::make_shared<const Url>(std::move(url)));
+}
+
+Result<Scalar> field_value_default_urn() {
+  VORTHAL_ASSIGN_OR_RETURN(Uri uri, Uri::parse("urn:nil:nil"));
+  VORTHAL_ASSIGN_OR_RETURN(Urn urn, Urn::parse(std::move(uri)));
+  return Scalar::urn(std::make_shared<const Urn>(std::move(urn)));
+}
+
+Result<Scalar> field_value_default_geometry() {
+  VORTHAL_TRY(read_wkb_value(FIELD_VALUE_EMPTY_POINT));
+  return Scalar::geometry(SharedBytes::copy_of(FIELD_VALUE_EMPTY_POINT));
 }
 
 }  // namespace
@@ -381,7 +340,7 @@ std::optional<Rejection> check_value(const DataType& type, const Scalar& value,
     case DataTypeTag::RunEndEncoded:
       return check_named_field_value(declared->run_values(), value, inner);
     default:
-      return std::nullopt;
+      return declared->check_scalar(value, depth);
   }
 }
 
@@ -414,10 +373,82 @@ Result<CanonicalScalar> canonicalize_element(const Field& element, std::uint64_t
 // ---------------------------------------------------------------------------
 // Defaults
 
+Result<Scalar> default_value_into_scalar(const DefaultKind& node) {
+  using K = DefaultKind;
+  return std::visit(
+      FieldValueOverloaded{
+          [](const K::Null&) -> Result<Scalar> { return Scalar(); },
+          [](const K::Variant&) -> Result<Scalar> {
+            VORTHAL_ASSIGN_OR_RETURN(VariantValue value, VariantValue::from_scalar(Scalar()));
+            return Scalar::variant(value);
+          },
+          [](const K::Boolean&) -> Result<Scalar> { return Scalar::boolean(false); },
+          [](const K::Signed&) -> Result<Scalar> { return Scalar::i64(0); },
+          [](const K::Unsigned&) -> Result<Scalar> { return Scalar::u64(0); },
+          [](const K::Float&) -> Result<Scalar> { return Scalar::f64(0.0); },
+          [](const K::Decimal&) -> Result<Scalar> { return Scalar::i128(0); },
+          [](const K::Decimal256&) -> Result<Scalar> { return Scalar::d256(Int256(0), 0); },
+          [](const K::Interval& interval) -> Result<Scalar> {
+            if (interval.layout != TimeUnit::YearMonth && interval.layout != TimeUnit::DayTime &&
+                interval.layout != TimeUnit::MonthDayNano) {
+              return Error::invalid_record("$",
+                                           "Interval components do not fit the selected layout");
+            }
+            return Scalar::interval(Interval{0, 0, 0, interval.layout});
+          },
+          [](const K::Text&) -> Result<Scalar> { return Scalar::string(SmallString()); },
+          [](const K::Binary& binary) -> Result<Scalar> {
+            return field_value_default_zero_bytes(binary.byte_count);
+          },
+          [](const K::List&) -> Result<Scalar> {
+            return Scalar::sequence(ScalarTag::Serie, Serie());
+          },
+          [](const K::Struct& items) -> Result<Scalar> {
+            std::vector<Scalar> values;
+            VORTHAL_TRY(field_value_default_reserve(values, items.fields.size()));
+            for (const DefaultKind& item : items.fields) {
+              VORTHAL_ASSIGN_OR_RETURN(Scalar value, default_value_into_scalar(item));
+              values.push_back(std::move(value));
+            }
+            return Scalar::sequence(ScalarTag::Serie, Serie::run(std::move(values)));
+          },
+          [](const K::FixedSizeList& repeated) -> Result<Scalar> {
+            VORTHAL_ASSIGN_OR_RETURN(Scalar item, default_value_into_scalar(*repeated.item));
+            std::vector<Scalar> values;
+            // The planner refuses negative lengths; none is read as zero.
+            const std::uint64_t count =
+                repeated.length > 0 ? static_cast<std::uint64_t>(repeated.length) : 0;
+            VORTHAL_TRY(field_value_default_reserve(values, count));
+            values.assign(static_cast<std::size_t>(count), item);
+            return Scalar::sequence(ScalarTag::Serie, Serie::run(std::move(values)));
+          },
+          [](const K::Union& branch) -> Result<Scalar> {
+            VORTHAL_ASSIGN_OR_RETURN(Scalar payload, default_value_into_scalar(*branch.member));
+            return Scalar::sequence_from_rows({Scalar::i64(branch.type_id), std::move(payload)});
+          },
+          [](const K::Map&) -> Result<Scalar> {
+            return Scalar::mapping(ScalarTag::Map, empty_mapping_entries());
+          },
+          [](const K::Geometry&) -> Result<Scalar> { return field_value_default_geometry(); },
+          [](const K::Uuid&) -> Result<Scalar> { return Scalar::uuid(0); },
+          [](const K::Version&) -> Result<Scalar> { return Scalar::version(Version{}); },
+          [](const K::Url&) -> Result<Scalar> { return field_value_default_url(); },
+          [](const K::Urn&) -> Result<Scalar> { return field_value_default_urn(); },
+          [](const K::Timezone&) -> Result<Scalar> { return Scalar::timezone(ZONE_NAIVE); },
+          [](const K::MimeType&) -> Result<Scalar> {
+            return Scalar::mime_type(MimeType(KnownMimeType::OCTET_STREAM));
+          },
+          [](const K::MediaType&) -> Result<Scalar> {
+            return Scalar::media_type(std::make_shared<const MediaType>());
+          },
+      },
+      node.value());
+}
+
 Result<Scalar> default_for_field(const Field& field) {
   VORTHAL_ASSIGN_OR_RETURN(DefaultPlan plan, plan_field_default(field));
   if (plan.is_null) return Scalar();
-  VORTHAL_ASSIGN_OR_RETURN(Scalar value, field_value_default_scalar(plan.kind));
+  VORTHAL_ASSIGN_OR_RETURN(Scalar value, default_value_into_scalar(plan.kind));
   return field.datatype().canonical_value(std::move(value));
 }
 

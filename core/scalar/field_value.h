@@ -31,6 +31,8 @@
 
 namespace vorthal {
 
+class DefaultKind;
+
 // A field value is checked at the nesting depths 0 (a row's top-level field)
 // to RECORD_NESTING_HARD_LIMIT - 1; every nested value entered (a sequence's
 // items, a record's fields, a map's entries, a union's payload, run-end
@@ -208,8 +210,8 @@ std::string error_message_text(const Error& error);
 // their values one level deeper: the serie layouts (check_sequence_items),
 // struct (check_struct_value), union (check_union_value), map and sorted_map
 // (check_map_value), run_end_encoded (its values field, named). A
-// dictionary is checked as its value datatype. Leaf values are left to their
-// canonical form, which refuses what does not fit.
+// dictionary is checked as its value datatype. Every other datatype checks
+// the value itself (DataType::check_scalar, core/scalar/leaf_check.h).
 std::optional<Rejection> check_value(const DataType& type, const Scalar& value,
                                      std::uint64_t depth);
 
@@ -228,19 +230,33 @@ Result<CanonicalScalar> canonicalize_field_value(const Field& field, const Scala
 Result<CanonicalScalar> canonicalize_element(const Field& element, std::uint64_t position,
                                              const Scalar& value);
 
+// default_value_into_scalar
+//
+// The scalar of one node of a default plan, its children made in order (the
+// first failure is answered and nothing partial is kept). The shapes are
+// generic: null; the variant holding the variant encoding of null; false;
+// i64 0 for the signed kinds, u64 0 for the unsigned ones, f64 0.0; i128 0
+// for decimal32 to decimal128 and d256 0 at scale 0 for decimal256; a zero
+// interval of the layout; the empty "string"; n zero bytes; an empty "serie"
+// (the shared empty run); a "serie" run of a struct's items, of n copies of
+// a fixed-size item, or [type id as i64, value] of a union member; the
+// shared empty "map"; the point with NaN coordinates (read back as WKB
+// first); the nil uuid; version 0; the url "file:///"; the urn
+// "urn:nil:nil"; the naive zone; application/octet-stream; the media type
+// of application/octet-stream. An interval node of a time unit fails with
+// InvalidRecord at "$": "Interval components do not fit the selected
+// layout"; room for n bytes or n copies that cannot be reserved fails with
+// default_allocation_error at "$".
+Result<Scalar> default_value_into_scalar(const DefaultKind& node);
+
 // default_for_field
 //
 // The canonical default value of a field, the value an absent record field
-// takes. The default planner (plan_field_default: nesting limit, field
-// check, plan) decides it; a logical-null plan answers null at once; every
-// other plan is built (false, zero, the empty text, zero bytes, empty
-// sequences and mappings, the items of a struct, copies of a fixed-size
-// item, [type id, value] of a union member, the nil uuid, version 0, the
-// url "file:///", the urn "urn:nil:nil", the naive zone,
-// application/octet-stream, the point with NaN coordinates, the variant
-// null) and restated by DataType::canonical_value. An interval plan of a
-// fixed unit fails with InvalidRecord at "$": "Interval components do not fit
-// the selected layout".
+// takes: the default planner (plan_field_default: nesting limit, field
+// check, plan under the field's name) decides it, and its refusal is
+// answered; a logical-null plan answers null at once; any other plan is made
+// by default_value_into_scalar and restated by DataType::canonical_value of
+// the field's datatype.
 Result<Scalar> default_for_field(const Field& field);
 
 }  // namespace vorthal

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
+#include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +13,16 @@
 #include <vector>
 
 #include "core/datatype.h"
+#include "core/decimal/int256.h"
+#include "core/default.h"
 #include "core/error.h"
 #include "core/field.h"
+#include "core/media_type.h"
+#include "core/mime_type/mime_type.h"
+#include "core/uri/url.h"
+#include "core/uri/urn.h"
+#include "core/variant.h"
+#include "core/version_value.h"
 #include "core/scalar/mapping.h"
 #include "core/scalar/record_value.h"
 #include "core/scalar/scalar.h"
@@ -385,6 +396,120 @@ TEST(DefaultForFieldTest, PlannedDefaultsInTheFieldsCanonicalForm) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(),
             "invalid DefaultValue datatype: $.x: non-nullable field has only a logical-null default");
+}
+
+TEST(DefaultValueIntoScalarTest, EveryNodeMakesItsScalar) {
+  using K = DefaultKind;
+  const Result<Scalar> bytes = default_value_into_scalar(K::Binary{4});
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(bytes->tag(), ScalarTag::Bytes);
+  const std::array<std::uint8_t, 4> zeros{};
+  EXPECT_TRUE(std::ranges::equal(bytes->small_bytes().as_bytes(), zeros));
+  EXPECT_EQ(default_value_into_scalar(K::Text{})->as_str(), "");
+
+  // Empty sequences share the one empty run of the process.
+  const Result<Scalar> first = default_value_into_scalar(K::List{});
+  const Result<Scalar> second = default_value_into_scalar(K::List{});
+  EXPECT_EQ(first->serie().shared_run(), second->serie().shared_run());
+  EXPECT_EQ(first->serie().shared_run(), Serie::empty_run());
+  EXPECT_EQ(default_value_into_scalar(K::Map{})->shared_mapping_entries(),
+            empty_mapping_entries());
+
+  const Result<Scalar> branch =
+      default_value_into_scalar(K::Union{std::make_unique<DefaultKind>(K::Boolean{}), 3});
+  ASSERT_TRUE(branch.ok());
+  ASSERT_EQ(branch->serie().len(), 2u);
+  EXPECT_EQ(branch->serie().row(0).tag(), ScalarTag::I64);
+  EXPECT_EQ(branch->serie().row(0).to_i64(), 3);
+  EXPECT_EQ(branch->serie().row(1).tag(), ScalarTag::Boolean);
+  EXPECT_FALSE(branch->serie().row(1).boolean_value());
+
+  const Result<Scalar> repeated =
+      default_value_into_scalar(K::FixedSizeList{std::make_unique<DefaultKind>(K::Signed{}), 3});
+  EXPECT_TRUE(*repeated == seq({Scalar::i64(0), Scalar::i64(0), Scalar::i64(0)}));
+
+  EXPECT_EQ(default_value_into_scalar(K::Url{})->url_value().to_string(), "file:///");
+  EXPECT_EQ(default_value_into_scalar(K::Urn{})->urn_value().to_string(), "urn:nil:nil");
+  EXPECT_EQ(default_value_into_scalar(K::Timezone{})->zone_code(), ZONE_NAIVE);
+  EXPECT_EQ(default_value_into_scalar(K::MimeType{})->mime_type_value().as_str(),
+            "application/octet-stream");
+  EXPECT_TRUE(default_value_into_scalar(K::MediaType{})->media_type_value() == MediaType());
+  EXPECT_TRUE(default_value_into_scalar(K::Version{})->version_value() == Version{});
+  EXPECT_EQ(default_value_into_scalar(K::Uuid{})->uuid_value(), 0u);
+  EXPECT_EQ(default_value_into_scalar(K::Decimal{})->tag(), ScalarTag::I128);
+  EXPECT_EQ(default_value_into_scalar(K::Decimal256{})->tag(), ScalarTag::D256);
+  const Result<Scalar> variant = default_value_into_scalar(K::Variant{});
+  ASSERT_TRUE(variant.ok());
+  EXPECT_TRUE(variant->variant_value().decode()->is_null());
+
+  const Result<Scalar> point = default_value_into_scalar(K::Geometry{});
+  ASSERT_TRUE(point.ok());
+  EXPECT_EQ(point->tag(), ScalarTag::Geometry);
+  const std::array<std::uint8_t, 21> nan_point = {0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                  0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F, 0x00,
+                                                  0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x7F};
+  EXPECT_TRUE(std::ranges::equal(*point->as_bytes(), nan_point));
+}
+
+TEST(DefaultValueIntoScalarTest, RefusalsEndTheWholeValue) {
+  using K = DefaultKind;
+  const std::string interval_refusal =
+      "invalid record value at $: Interval components do not fit the selected layout";
+  EXPECT_EQ(default_value_into_scalar(K::Interval{TimeUnit::Day}).error().message(),
+            interval_refusal);
+  EXPECT_EQ(default_value_into_scalar(K::Interval{TimeUnit::DayTime})->interval_value(),
+            (Interval{0, 0, 0, TimeUnit::DayTime}));
+  // A failing item fails its container.
+  std::vector<DefaultKind> items;
+  items.emplace_back(K::Signed{});
+  items.emplace_back(K::Interval{TimeUnit::Second});
+  EXPECT_EQ(default_value_into_scalar(K::Struct{std::move(items)}).error().message(),
+            interval_refusal);
+  // Room that cannot be had is the planner's allocation error at "$".
+  const Result<Scalar> huge =
+      default_value_into_scalar(K::Binary{std::numeric_limits<std::uint64_t>::max()});
+  ASSERT_FALSE(huge.ok());
+  EXPECT_TRUE(huge.error().message().starts_with(
+      "invalid DefaultValue datatype: $: default allocation could not be reserved: "))
+      << huge.error().message();
+}
+
+TEST(DefaultForFieldTest, LeafDefaultsPassTheirOwnChecks) {
+  const struct {
+    std::string_view name;
+    DataType type;
+    ScalarTag tag;
+  } cases[] = {
+      {"date64", plain(DataTypeTag::Date64), ScalarTag::Date64},
+      {"time32", DataType::time32(TimeUnit::Millisecond), ScalarTag::Time32},
+      {"datetime64", DataType::datetime64(TimeUnit::Microsecond, ZONE_UTC), ScalarTag::DateTime64},
+      {"duration32", DataType::duration32(TimeUnit::Second), ScalarTag::Duration32},
+      {"decimal32", DataType::decimal(DataTypeTag::Decimal32, 5, 2).value(), ScalarTag::D32},
+      {"decimal256", DataType::decimal(DataTypeTag::Decimal256, 40, 3).value(), ScalarTag::D256},
+      {"interval", DataType::interval(TimeUnit::YearMonth), ScalarTag::Interval},
+      {"float16", plain(DataTypeTag::Float16), ScalarTag::F16},
+      {"uuid", plain(DataTypeTag::Uuid), ScalarTag::Uuid},
+      {"url", plain(DataTypeTag::Url), ScalarTag::Url},
+      {"urn", plain(DataTypeTag::Urn), ScalarTag::Urn},
+      {"timezone", plain(DataTypeTag::Timezone), ScalarTag::Timezone},
+      {"mimetype", plain(DataTypeTag::MimeType), ScalarTag::MimeType},
+      {"mediatype", plain(DataTypeTag::MediaType), ScalarTag::MediaType},
+      {"version", plain(DataTypeTag::Version), ScalarTag::Version},
+      {"geography", DataType::geography(), ScalarTag::Geography},
+      {"variant", plain(DataTypeTag::Variant), ScalarTag::Variant},
+      {"fixed-size serie",
+       DataType::fixed_size_serie(Field("item", plain(DataTypeTag::Int8), false), 2).value(),
+       ScalarTag::FixedSizeSerie},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<Scalar> value = default_for_field(Field("x", c.type, false));
+    ASSERT_TRUE(value.ok()) << value.error().message();
+    EXPECT_EQ(value->tag(), c.tag);
+  }
+  const Result<Scalar> decimal =
+      default_for_field(Field("x", DataType::decimal(DataTypeTag::Decimal32, 5, 2).value(), false));
+  EXPECT_EQ(decimal->decimal_scale(), 2);
 }
 
 }  // namespace
