@@ -199,33 +199,9 @@ std::string canon_hex_byte(std::uint8_t byte) {
   return {DIGITS[byte >> 4], DIGITS[byte & 0x0F]};
 }
 
-// The text a value of the leaf holds: a fixed leaf drops its trailing NUL
-// padding; a US-ASCII leaf refuses a NUL byte (looked for first, over the
-// whole text) and then a byte above 0x7F; a fixed or sized leaf refuses a
-// text longer than its width. Shorter texts of a fixed leaf are padded when
-// they are stored.
 Result<SmallString> canon_text_for_leaf(StringLayout layout, std::uint32_t width,
                                         const SmallString& text) {
-  if (layout.is_bounded() && width == 0) {
-    return Error::invalid_data_type("string", "expected a width of at least one byte, got 0");
-  }
-  std::string_view view = text.view();
-  if (layout.shape() == LayoutShape::Fixed) {
-    while (!view.empty() && view.back() == '\0') view.remove_suffix(1);
-  }
-  if (layout.charset() == Charset::UsAscii) {
-    if (const std::size_t nul = view.find('\0'); nul != std::string_view::npos) {
-      return canon_refusal(expected_got("US-ASCII text", "a NUL byte at " + std::to_string(nul)));
-    }
-    for (std::size_t i = 0; i < view.size(); ++i) {
-      const auto byte = static_cast<std::uint8_t>(view[i]);
-      if (byte > 0x7F) {
-        return canon_refusal(expected_got(
-            "US-ASCII text", "a non-ASCII byte 0x" + canon_hex_byte(byte) + " at " + std::to_string(i)));
-      }
-    }
-  }
-  if (layout.is_bounded()) VORTHAL_TRY(canon_check_text_length(layout, width, view));
+  VORTHAL_ASSIGN_OR_RETURN(const std::string_view view, check_leaf_text(layout, width, text.view()));
   if (view.size() == text.size()) return text;
   return SmallString(view);
 }
@@ -605,6 +581,30 @@ std::optional<Int256> decimal_for_scale(const Scalar& value, std::int8_t scale) 
 bool decimal_eq(const Scalar& a, const Scalar& b) {
   return is_decimal_tag(a.tag()) && a.tag() == b.tag() && a.decimal_scale() == b.decimal_scale() &&
          a.decimal_coefficient() == b.decimal_coefficient();
+}
+
+Result<std::string_view> check_leaf_text(StringLayout layout, std::uint32_t width,
+                                         std::string_view text) {
+  if (layout.is_bounded() && width == 0) {
+    return Error::invalid_data_type("string", "expected a width of at least one byte, got 0");
+  }
+  if (layout.shape() == LayoutShape::Fixed) {
+    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
+  }
+  if (layout.charset() == Charset::UsAscii) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+      return canon_refusal(expected_got("US-ASCII text", "a NUL byte at " + std::to_string(nul)));
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<std::uint8_t>(text[i]);
+      if (byte > 0x7F) {
+        return canon_refusal(expected_got(
+            "US-ASCII text", "a non-ASCII byte 0x" + canon_hex_byte(byte) + " at " + std::to_string(i)));
+      }
+    }
+  }
+  if (layout.is_bounded()) VORTHAL_TRY(canon_check_text_length(layout, width, text));
+  return text;
 }
 
 }  // namespace vorthal

@@ -17,11 +17,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/datatype.h"
 #include "core/decimal/int256.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"
+#include "core/string_leaf.h"
 
 namespace vorthal {
 
@@ -55,6 +57,17 @@ struct CanonicalScalar {
 //     (parse_decimal_coefficient and its errors).
 // Every other pairing is left as it is.
 Result<std::optional<Scalar>> coerce_to_declared(const DataType& type, const Scalar& value);
+
+// check_leaf_text
+//
+// The text a value of a string leaf holds, checked by the leaf's rules: a
+// fixed leaf drops its trailing NUL padding; a US-ASCII leaf refuses a NUL
+// byte (looked for first, over the whole text) and then a byte above 0x7F;
+// a fixed or sized leaf refuses a text longer than its width (UTF-8 bytes, or
+// characters for the single-byte charsets). A bounded leaf of width 0 is an
+// InvalidDataType error; every other refusal is InvalidRecord at "$".
+Result<std::string_view> check_leaf_text(StringLayout layout, std::uint32_t width,
+                                         std::string_view text);
 
 // canonicalize_scalar
 //

@@ -201,56 +201,11 @@ std::optional<Rejection> leaf_check_decimal(const DataType& type, const Scalar& 
 // ---------------------------------------------------------------------------
 // Strings and bytes
 
-std::string leaf_hex_byte(std::uint8_t byte) {
-  constexpr char DIGITS[] = "0123456789ABCDEF";
-  return {DIGITS[byte >> 4], DIGITS[byte & 0x0F]};
-}
-
-// The text rules of a string leaf, in the wording of the canonical form: a
-// fixed leaf ignores trailing NUL bytes; a US-ASCII leaf refuses a NUL byte
-// (looked for first) and then a byte above 0x7F; a fixed or sized leaf
-// refuses more than its width, counted in UTF-8 bytes or, for the
-// single-byte charsets, in characters.
-Result<void> leaf_check_text(StringLayout layout, std::uint32_t width, std::string_view text) {
-  if (layout.is_bounded() && width == 0) {
-    return Error::invalid_data_type("string", "expected a width of at least one byte, got 0");
-  }
-  if (layout.shape() == LayoutShape::Fixed) {
-    while (!text.empty() && text.back() == '\0') text.remove_suffix(1);
-  }
-  if (layout.charset() == Charset::UsAscii) {
-    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-      return Error::invalid_record(
-          "$", expected_got("US-ASCII text", "a NUL byte at " + std::to_string(nul)));
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<std::uint8_t>(text[i]);
-      if (byte > 0x7F) {
-        return Error::invalid_record(
-            "$", expected_got("US-ASCII text", "a non-ASCII byte 0x" + leaf_hex_byte(byte) +
-                                                   " at " + std::to_string(i)));
-      }
-    }
-  }
-  if (!layout.is_bounded()) return {};
-  std::size_t length = text.size();
-  if (layout.charset() != Charset::Utf8) {
-    length = 0;
-    for (const char c : text) {
-      if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++length;
-    }
-  }
-  if (length <= width) return {};
-  std::string what = "at most " + std::to_string(width) + " bytes of ";
-  what += layout.charset().name().view();
-  return Error::invalid_record("$", expected_got(what, std::to_string(length)));
-}
-
 std::optional<Rejection> leaf_check_string(const DataType& type, const Scalar& value) {
   if (!is_string_tag(value.tag())) return expected_got_error(type.name(), value);
   const StringLayout layout = StringLayout::of_tag(type.tag());
-  const Result<void> checked =
-      leaf_check_text(layout, layout.is_bounded() ? type.width() : 0, value.small_text().view());
+  const Result<std::string_view> checked =
+      check_leaf_text(layout, layout.is_bounded() ? type.width() : 0, value.small_text().view());
   if (!checked.ok()) return leaf_wrapped(checked.error());
   return std::nullopt;
 }
