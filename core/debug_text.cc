@@ -1,5 +1,6 @@
-// core/debug_text.cc: the debug forms of datatypes and fields, the layout
-// text of a field, and the short display texts of debug_text.h.
+// core/debug_text.cc: the debug sink, the debug forms of datatypes and
+// fields, the layout text of a field, and the short display texts of
+// debug_text.h.
 //
 // A debug form is a variant's name alone, its name and its unnamed parameters
 // in parentheses, or its name and its named fields in braces; texts quoted
@@ -12,6 +13,8 @@
 #include "core/debug_text.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -19,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/charset/charset.h"
 #include "core/datatype.h"
 #include "core/field.h"
 #include "core/metadata/field_metadata.h"
@@ -48,6 +52,15 @@ constexpr std::array<std::string_view, TIME_UNIT_COUNT> DEBUG_TIME_UNIT_NAMES = 
 #undef X
 };
 
+// The debug names of the charsets, by code. The member names of the
+// charset list are spelled after the charsets' canonical names; debug texts
+// use these shorter ones.
+constexpr std::array<std::string_view, 13> DEBUG_CHARSET_NAMES = {
+    "Utf8",   "Utf16Le", "Utf16Be", "Ascii", "Latin1", "Latin2",  "Latin9",
+    "Cp1250", "Cp1251",  "Cp1252",  "Cp437", "Cp850",  "MacRoman",
+};
+static_assert(DEBUG_CHARSET_NAMES.size() == Charset::COUNT, "one debug name per charset");
+
 std::string_view debug_edge_algorithm_name(EdgeAlgorithm algorithm) {
   switch (algorithm) {
     case EdgeAlgorithm::Spherical: return "Spherical";
@@ -57,6 +70,67 @@ std::string_view debug_edge_algorithm_name(EdgeAlgorithm algorithm) {
     case EdgeAlgorithm::Karney: return "Karney";
   }
   return "Spherical";
+}
+
+// The shortest text of a binary floating-point value that reads back to it:
+// the shortest significant digits, placed in decimal form with a fractional
+// part ("1.0", "9999999000000000.0" for the single-precision 9.999999e15), or
+// in exponent form ("1e16", "1.5e-7") for magnitudes of at least 1e16 and
+// nonzero ones below 1e-4. Comparisons are made at the value's own precision.
+template <class Float>
+void debug_write_float(std::string& out, Float value) {
+  if (std::isnan(value)) {
+    out += "NaN";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value < 0 ? "-inf" : "inf";
+    return;
+  }
+  // The shortest digits, as "-d.ddde-xx".
+  std::array<char, 64> buffer;
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::scientific);
+  const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+  const std::size_t e = text.find('e');
+  const bool negative = text.front() == '-';
+  std::string digits;
+  for (const char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exponent);
+
+  if (negative) out += '-';
+  const Float magnitude = std::fabs(value);
+  if (magnitude >= static_cast<Float>(1e16) ||
+      (magnitude != 0 && magnitude < static_cast<Float>(1e-4))) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1);
+    }
+    out += 'e';
+    out += std::to_string(exponent);
+    return;
+  }
+  if (exponent < 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out += digits;
+    return;
+  }
+  const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    out += digits;
+    out.append(whole - digits.size(), '0');
+    out += ".0";
+  } else {
+    out.append(digits, 0, whole);
+    out += '.';
+    out.append(digits, whole);
+  }
 }
 
 void debug_form_append_indented(std::string& out, std::string_view piece) {
@@ -291,7 +365,150 @@ constexpr char DEBUG_LOWER_HEX[] = "0123456789abcdef";
 
 }  // namespace
 
+// --- The debug sink ----------------------------------------------------------------
+
+void DebugSink::line_break() {
+  out_ += '\n';
+  for (std::size_t level = 0; level < depth_; ++level) out_ += DEBUG_FORM_INDENT;
+}
+
+void DebugSink::write_nested(std::string_view text) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t line_feed = text.find('\n', start);
+    if (line_feed == std::string_view::npos) break;
+    out_.append(text.substr(start, line_feed - start));
+    line_break();
+    start = line_feed + 1;
+  }
+  out_.append(text.substr(start));
+}
+
+void DebugSink::write_quoted(std::string_view text) { vorthal::write_quoted(out_, text); }
+
+void DebugSink::write_uint(unsigned __int128 value) {
+  // 2^128 - 1 has 39 digits.
+  std::array<char, 40> digits;
+  std::size_t start = digits.size();
+  do {
+    digits[--start] = static_cast<char>('0' + static_cast<int>(value % 10));
+    value /= 10;
+  } while (value != 0);
+  out_.append(digits.data() + start, digits.size() - start);
+}
+
+void DebugSink::write_int(__int128 value) {
+  const auto bits = static_cast<unsigned __int128>(value);
+  if (value < 0) {
+    out_ += '-';
+    write_uint(static_cast<unsigned __int128>(0) - bits);
+  } else {
+    write_uint(bits);
+  }
+}
+
+void DebugSink::write_f64(double value) { debug_write_float(out_, value); }
+void DebugSink::write_f32(float value) { debug_write_float(out_, value); }
+
+void DebugSink::write_hex_bytes(std::span<const std::uint8_t> bytes) {
+  out_ += "0x";
+  write_hex_text(out_, bytes);
+}
+
+void DebugSink::write_byte_list(std::span<const std::uint8_t> bytes) {
+  DebugGroup group = list();
+  for (const std::uint8_t byte : bytes) {
+    group.item();
+    write_uint(byte);
+  }
+  group.finish();
+}
+
+DebugGroup DebugSink::record(std::string_view name) {
+  out_ += name;
+  out_ += " {";
+  ++depth_;
+  return DebugGroup(*this, '}', true);
+}
+
+DebugGroup DebugSink::tuple(std::string_view name) {
+  out_ += name;
+  out_ += '(';
+  ++depth_;
+  return DebugGroup(*this, ')', false);
+}
+
+DebugGroup DebugSink::list() {
+  out_ += '[';
+  ++depth_;
+  return DebugGroup(*this, ']', false);
+}
+
+DebugGroup DebugSink::map() {
+  out_ += '{';
+  ++depth_;
+  return DebugGroup(*this, '}', false);
+}
+
+DebugGroup DebugSink::some() { return tuple("Some"); }
+
+void DebugGroup::item() {
+  if (sink_.pretty_) {
+    if (!empty_) sink_.out_ += ',';
+    sink_.line_break();
+  } else if (!empty_) {
+    sink_.out_ += ", ";
+  } else if (pad_) {
+    sink_.out_ += ' ';
+  }
+  empty_ = false;
+}
+
+void DebugGroup::field(std::string_view name) {
+  item();
+  sink_.out_ += name;
+  sink_.out_ += ": ";
+}
+
+void DebugGroup::finish() {
+  --sink_.depth_;
+  if (!empty_) {
+    if (sink_.pretty_) {
+      sink_.out_ += ',';
+      sink_.line_break();
+    } else if (pad_) {
+      sink_.out_ += ' ';
+    }
+  }
+  sink_.out_ += close_;
+}
+
 // --- Debug forms of datatypes and fields ---------------------------------------
+
+void debug_fmt(const DataType& type, DebugSink& sink) {
+  sink.write_nested(debug_form_datatype(type, sink.pretty()));
+}
+
+void debug_fmt(const Field& field, DebugSink& sink) {
+  sink.write_nested(debug_form_field(field, sink.pretty()));
+}
+
+void debug_fmt(const Timezone& zone, DebugSink& sink) {
+  DebugGroup group = sink.tuple("Timezone");
+  group.item();
+  sink.write_quoted(zone.name());
+  group.finish();
+}
+
+std::string_view debug_name(TimeUnit unit) {
+  return DEBUG_TIME_UNIT_NAMES[static_cast<std::size_t>(unit)];
+}
+
+std::string_view debug_name(Charset charset) { return DEBUG_CHARSET_NAMES[charset.code()]; }
+
+std::string_view debug_name(EdgeAlgorithm algorithm) {
+  return debug_edge_algorithm_name(algorithm);
+}
 
 std::string DataType::debug() const { return debug_form_datatype(*this, false); }
 std::string DataType::debug_pretty() const { return debug_form_datatype(*this, true); }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "core/charset/charset.h"
 #include "core/datatype.h"
 #include "core/field.h"
 #include "core/metadata/field_metadata.h"
@@ -111,6 +113,139 @@ TEST(DebugFormTest, ExpandedFormPutsEachParameterOnItsOwnLine) {
             "    ),\n"
             "}");
   EXPECT_EQ(DataType::struct_unchecked({}).debug_pretty(), "Struct(\n    [],\n)");
+}
+
+template <class Write>
+std::string sink_text(Write&& write, bool pretty = false) {
+  std::string out;
+  DebugSink sink(out, pretty);
+  write(sink);
+  return out;
+}
+
+TEST(DebugSinkTest, FloatsTakeTheShortestTextThatReadsBack) {
+  constexpr double INF = std::numeric_limits<double>::infinity();
+  const struct {
+    double value;
+    std::string_view text;
+  } doubles[] = {
+      {1.0, "1.0"},
+      {2.5, "2.5"},
+      {0.1, "0.1"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e16"},
+      {-1.5e17, "-1.5e17"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-5"},
+      {1.5e-7, "1.5e-7"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e308"},
+      {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+      {INF, "inf"},
+      {-INF, "-inf"},
+  };
+  for (const auto& c : doubles) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sink_text([&](DebugSink& sink) { sink.write_f64(c.value); }), c.text);
+  }
+  // Single precision reads back at single precision, and its thresholds are
+  // the single-precision 1e16 and 1e-4.
+  const struct {
+    float value;
+    std::string_view text;
+  } floats[] = {
+      {0.1f, "0.1"},
+      {16777216.0f, "16777216.0"},
+      {1e16f, "1e16"},
+      {9.999999e15f, "9999999000000000.0"},
+      {0.0001f, "0.0001"},
+      {1e-5f, "1e-5"},
+  };
+  for (const auto& c : floats) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(sink_text([&](DebugSink& sink) { sink.write_f32(c.value); }), c.text);
+  }
+}
+
+TEST(DebugSinkTest, LeavesAndGroups) {
+  const __int128 least = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
+  const std::vector<std::uint8_t> bytes{0x0a, 0xff};
+  const struct {
+    std::string text;
+    std::string_view expected;
+  } cases[] = {
+      {sink_text([&](DebugSink& s) { s.write_int(least); }),
+       "-170141183460469231731687303715884105728"},
+      {sink_text([&](DebugSink& s) { s.write_uint(~static_cast<unsigned __int128>(0)); }),
+       "340282366920938463463374607431768211455"},
+      {sink_text([&](DebugSink& s) { s.write_int(0); }), "0"},
+      {sink_text([&](DebugSink& s) { s.write_hex_bytes(bytes); }), "0x0aff"},
+      {sink_text([&](DebugSink& s) { s.write_hex_bytes({}); }), "0x"},
+      {sink_text([&](DebugSink& s) { s.write_byte_list(bytes); }), "[10, 255]"},
+      {sink_text([&](DebugSink& s) { s.write_byte_list({}); }), "[]"},
+      {sink_text([&](DebugSink& s) { s.write_byte_list({}); }, true), "[]"},
+      {sink_text([&](DebugSink& s) { s.write_quoted("a\tb\"\u0301"); }),
+       "\"a\\tb\\\"\\u{301}\""},
+      {sink_text([&](DebugSink& s) {
+         DebugGroup map = s.map();
+         map.finish();
+       }, true),
+       "{}"},
+      {sink_text([&](DebugSink& s) {
+         DebugGroup map = s.map();
+         map.entry();
+         s.write_quoted("k");
+         map.entry_value();
+         s.write_none();
+         map.finish();
+       }),
+       "{\"k\": None}"},
+      {sink_text([&](DebugSink& s) {
+         DebugGroup pair = s.tuple("");
+         pair.item();
+         s.write_bool(true);
+         pair.item();
+         s.write_bool(false);
+         pair.finish();
+       }),
+       "(true, false)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+TEST(DebugSinkTest, NestedDebugTextsIndentWithTheirLevel) {
+  const DataType type = DataType::time32(TimeUnit::Second);
+  const auto in_record = [&](DebugSink& s) {
+    DebugGroup outer = s.record("Outer");
+    outer.field("dtype");
+    debug_fmt(type, s);
+    outer.field("zone");
+    debug_fmt(Timezone::UTC, s);
+    outer.finish();
+  };
+  EXPECT_EQ(sink_text(in_record), "Outer { dtype: Time32(Second), zone: Timezone(\"UTC\") }");
+  EXPECT_EQ(sink_text(in_record, true),
+            "Outer {\n"
+            "    dtype: Time32(\n"
+            "        Second,\n"
+            "    ),\n"
+            "    zone: Timezone(\n"
+            "        \"UTC\",\n"
+            "    ),\n"
+            "}");
+  EXPECT_EQ(sink_text([&](DebugSink& s) { debug_fmt(debug_field("x", DataType(Tag::Int8)), s); }),
+            debug_field("x", DataType(Tag::Int8)).debug());
+}
+
+TEST(DebugSinkTest, KindNames) {
+  EXPECT_EQ(debug_name(TimeUnit::MonthDayNano), "MonthDayNano");
+  EXPECT_EQ(debug_name(TimeUnit::Day), "Day");
+  EXPECT_EQ(debug_name(Charset(Charset::Utf8)), "Utf8");
+  EXPECT_EQ(debug_name(Charset(Charset::Iso8859_15)), "Latin9");
+  EXPECT_EQ(debug_name(Charset(Charset::Macintosh)), "MacRoman");
+  EXPECT_EQ(debug_name(EdgeAlgorithm::Karney), "Karney");
 }
 
 TEST(LayoutTextTest, NameDatatypeAndNullabilityOnly) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 
 namespace vorthal {
 
+class DebugSink;
 class Int256;
 class MediaType;
 class MimeType;
@@ -94,6 +96,32 @@ class ByteHasher {
 
  protected:
   ~ByteHasher() = default;
+};
+
+// ScalarPayloadView
+//
+// A read-only view of a scalar's payload with its debug printer, as
+// Scalar::payload_dyn answers it; valid as long as the scalar lives. Used only
+// for debug texts.
+class ScalarPayloadView {
+ public:
+  const Scalar& scalar() const noexcept { return *scalar_; }
+
+  // debug_fmt
+  //
+  // The payload's own debug text: Int8(-5), 2.5 for a float,
+  // Decimal64 { coefficient: 1250, scale: 2 },
+  // Date32 { count: 1, unit: Day, timezone: Timezone("NAIVE") },
+  // Interval { months: 1, days: 2, nanoseconds: 3, unit: MonthDayNano }; a
+  // sequence's column (Serie::debug_fmt), a mapping's list Map([(k, v)]),
+  // a record Struct({"name": value}) and Variant { metadata: [..], value: [..] }.
+  void debug_fmt(DebugSink& sink) const;
+
+ private:
+  friend class Scalar;
+  explicit ScalarPayloadView(const Scalar& scalar) noexcept : scalar_(&scalar) {}
+
+  const Scalar* scalar_;
 };
 
 class Scalar {
@@ -274,6 +302,24 @@ class Scalar {
   // bytes (a shared block stays shared), a copy of the WKB, or the bytes of a
   // string or code's text; none for every other kind.
   std::optional<SmallBytes> payload_bytes() const;
+
+  // payload_dyn
+  //
+  // A view of the payload with its debug printer, for the integer, float,
+  // decimal, temporal and interval kinds (I8 to Interval) and the containers
+  // (Serie to Variant); none for every other kind.
+  std::optional<ScalarPayloadView> payload_dyn() const noexcept;
+
+  // debug_fmt, debug_text, debug_pretty
+  //
+  // The debug text (core/scalar/debug_text.cc): Null alone; every other kind
+  // its variant name and, in parentheses, its payload: Int8(Int8(-5)),
+  // Float64(2.5), Utf8String("a\"b"), FixedBinary(0x0102, 2), Side(Buy),
+  // SortedMap(Map([(k, v)])), Struct(Struct({"a": Null})). Messages quote it
+  // after "got". debug_text is the compact form, debug_pretty the pretty one.
+  void debug_fmt(DebugSink& sink) const;
+  std::string debug_text() const;
+  std::string debug_pretty() const;
 
   // to_i128
   //

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/result.h"
@@ -19,6 +21,7 @@ class Array;
 
 namespace vorthal {
 
+class DebugSink;
 class Scalar;
 class Field;
 
@@ -42,6 +45,19 @@ class SerieColumn {
   virtual std::shared_ptr<arrow::Array> arrow_array() const = 0;
   // The memory the column's Arrow array reports, in bytes.
   virtual std::size_t memory_size() const = 0;
+
+  // column_type_name
+  //
+  // The name of the concrete column type, as its debug text writes it
+  // (Int32Serie, Utf8StringSerie, ...). A column that does not name its type
+  // is written as a SerieColumn.
+  virtual std::string_view column_type_name() const { return "SerieColumn"; }
+
+  // debug_fmt
+  //
+  // The record of the type name with the column's field, row count and null
+  // count (write_column_debug, core/scalar/debug_text.h).
+  void debug_fmt(DebugSink& sink) const;
 };
 
 class Serie {
@@ -79,6 +95,20 @@ class Serie {
   //
   // Every row, in order, as a new vector.
   std::vector<Scalar> rows() const;
+
+  // debug_fmt
+  //
+  // The debug text: a run as the tuple Run([...]) of its values' debug texts,
+  // a column as its column's debug text (SerieColumn::debug_fmt).
+  void debug_fmt(DebugSink& sink) const;
+
+  // display_fmt
+  //
+  // The text form: a run as "[" and its values' compact debug texts joined by
+  // ", " and "]"; a column as its field's name followed by the same list of
+  // its rows: price[Float64(1.5), Null]. A column's rows are read one at a
+  // time.
+  void display_fmt(std::string& out) const;
 
   // The field a column declares; nullptr for a run.
   const Field* declared_field() const;
