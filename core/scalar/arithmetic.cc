@@ -13,6 +13,7 @@
 
 #include "core/decimal/int256.h"
 #include "core/panic.h"
+#include "core/temporal_count.h"
 
 namespace vorthal {
 
@@ -492,19 +493,6 @@ int arith_unit_fineness(TimeUnit unit) {
   return code <= 4 ? code : 5;
 }
 
-bool arith_is_fixed_unit(TimeUnit unit) { return arith_unit_fineness(unit) < 5; }
-
-std::optional<std::int64_t> arith_unit_nanoseconds(TimeUnit unit) {
-  switch (unit) {
-    case TimeUnit::Day: return std::int64_t{86'400'000'000'000};
-    case TimeUnit::Second: return std::int64_t{1'000'000'000};
-    case TimeUnit::Millisecond: return std::int64_t{1'000'000};
-    case TimeUnit::Microsecond: return std::int64_t{1'000};
-    case TimeUnit::Nanosecond: return std::int64_t{1};
-    default: return std::nullopt;
-  }
-}
-
 // The unit counts of a promoted datatype are converted in: days for date32,
 // milliseconds for date64, the datatype's own unit otherwise.
 TimeUnit arith_conversion_unit(const DataType& type) {
@@ -515,62 +503,10 @@ TimeUnit arith_conversion_unit(const DataType& type) {
   }
 }
 
-// The value's count restated exactly in the unit: none for a remainder, a
-// count beyond 64 bits or a unit that is not fixed.
-std::optional<std::int64_t> arith_temporal_count(const Scalar& value, TimeUnit unit) {
-  const TemporalValue payload = value.temporal_value();
-  const auto own = arith_unit_nanoseconds(payload.unit);
-  const auto target = arith_unit_nanoseconds(unit);
-  if (!own || !target) return std::nullopt;
-  const Int128 nanoseconds = static_cast<Int128>(payload.count) * *own;
-  if (nanoseconds % *target != 0) return std::nullopt;
-  const Int128 count = nanoseconds / *target;
-  if (!arith_fits<std::int64_t>(count)) return std::nullopt;
-  return static_cast<std::int64_t>(count);
-}
-
 Result<std::int64_t> arith_temporal_count_or_error(const Scalar& value, TimeUnit unit,
                                                    ArithmeticOp op, const Scalar& other) {
-  if (const auto count = arith_temporal_count(value, unit)) return *count;
+  if (const auto count = temporal_count(value, unit)) return *count;
   return arith_invalid(op, value, other, "temporal unit conversion is inexact or out of range");
-}
-
-// A value of the datatype from a count in the unit, or none when the kind
-// refuses the count's width or the unit.
-std::optional<Scalar> arith_temporal_from_count(const DataType& type, std::int64_t count,
-                                                TimeUnit unit) {
-  const bool fits32 = arith_fits<std::int32_t>(count);
-  switch (type.tag()) {
-    case DataTypeTag::DateTime64:
-      if (unit != type.unit() || unit == TimeUnit::Day || !arith_is_fixed_unit(unit)) break;
-      return Scalar::temporal(ScalarTag::DateTime64, count, unit, type.timezone());
-    case DataTypeTag::Date32:
-      if (!fits32 || unit != TimeUnit::Day) break;
-      return Scalar::temporal(ScalarTag::Date32, count, unit, ZONE_NAIVE);
-    case DataTypeTag::Date64:
-      if (unit != TimeUnit::Millisecond) break;
-      return Scalar::temporal(ScalarTag::Date64, count, unit, ZONE_NAIVE);
-    case DataTypeTag::Time32:
-      if (unit != type.unit() || !fits32 ||
-          (unit != TimeUnit::Second && unit != TimeUnit::Millisecond)) {
-        break;
-      }
-      return Scalar::temporal(ScalarTag::Time32, count, unit, ZONE_NAIVE);
-    case DataTypeTag::Time64:
-      if (unit != type.unit() || (unit != TimeUnit::Microsecond && unit != TimeUnit::Nanosecond)) {
-        break;
-      }
-      return Scalar::temporal(ScalarTag::Time64, count, unit, ZONE_NAIVE);
-    case DataTypeTag::Duration32:
-      if (unit != type.unit() || !fits32 || !arith_is_fixed_unit(unit)) break;
-      return Scalar::temporal(ScalarTag::Duration32, count, unit, ZONE_NAIVE);
-    case DataTypeTag::Duration64:
-      if (unit != type.unit() || !arith_is_fixed_unit(unit)) break;
-      return Scalar::temporal(ScalarTag::Duration64, count, unit, ZONE_NAIVE);
-    default:
-      break;
-  }
-  return std::nullopt;
 }
 
 bool arith_zones_differ_in_naivety(std::uint32_t a, std::uint32_t b) {
@@ -602,7 +538,7 @@ Result<ArithmeticDomain> arith_temporal_promotion(const Scalar& left, const Scal
   const auto duration_sum = [&]() -> Result<ArithmeticDomain> {
     const bool wide = l.tag == ScalarTag::Duration64 || r.tag == ScalarTag::Duration64;
     const TimeUnit unit = arith_finer_unit(l.unit, r.unit);
-    if (!arith_is_fixed_unit(unit)) return arith_unfixed_duration_unit(op, left, right, wide);
+    if (!is_fixed_time_unit(unit)) return arith_unfixed_duration_unit(op, left, right, wide);
     return ArithmeticDomain(ArithmeticDomain::Temporal{wide ? DataType::duration64(unit)
                                                             : DataType::duration32(unit)});
   };
@@ -624,7 +560,7 @@ Result<ArithmeticDomain> arith_temporal_promotion(const Scalar& left, const Scal
         return arith_invalid(op, left, right, ARITH_NAIVE_AND_ZONED);
       }
       const TimeUnit unit = arith_finer_unit(l.unit, r.unit);
-      if (!arith_is_fixed_unit(unit)) return arith_unfixed_duration_unit(op, left, right, true);
+      if (!is_fixed_time_unit(unit)) return arith_unfixed_duration_unit(op, left, right, true);
       return ArithmeticDomain(ArithmeticDomain::Temporal{DataType::duration64(unit)});
     }
   }
@@ -661,9 +597,11 @@ Result<Scalar> arith_duration_scaling(const Scalar& left, ArithmeticOp op, const
   if (!narrow || !arith_fits<std::int64_t>(*narrow)) {
     return Error::arithmetic_overflow(name, type_name);
   }
-  if (auto result =
-          arith_temporal_from_count(type, static_cast<std::int64_t>(*narrow), payload.unit)) {
-    return std::move(*result);
+  // A refusal of the result datatype is reported as the overflow of the
+  // operation.
+  if (auto result = temporal_from_count(type, static_cast<std::int64_t>(*narrow), payload.unit);
+      result.ok()) {
+    return std::move(result).value();
   }
   return Error::arithmetic_overflow(name, type_name);
 }
@@ -712,7 +650,9 @@ Result<Scalar> arith_temporal_domain(const Scalar& left, ArithmeticOp op, const 
   const bool overflow = op == ArithmeticOp::Addition ? __builtin_add_overflow(a, b, &count)
                                                      : __builtin_sub_overflow(a, b, &count);
   if (!overflow) {
-    if (auto result = arith_temporal_from_count(type, count, unit)) return std::move(*result);
+    if (auto result = temporal_from_count(type, count, unit); result.ok()) {
+      return std::move(result).value();
+    }
   }
   return Error::arithmetic_overflow(name, arith_temporal_type_name(type));
 }
