@@ -334,8 +334,40 @@ class JsonTreeReader {
   std::uint64_t values_ = 0;
 };
 
-// The wording of read_json_tree.
-std::string_view json_tree_reason(JsonFault::Code code) {
+}  // namespace
+
+Result<JsonNode, JsonFault> read_json_document(std::string_view text,
+                                               const JsonReadOptions& options) {
+  return JsonTreeReader(text, options).read_document();
+}
+
+Result<JsonNode, JsonTreeError> read_json_tree(std::string_view text) {
+  auto tree = read_json_document(text, JsonReadOptions{});
+  if (tree.ok()) return std::move(tree).value();
+  const JsonFault& fault = tree.error();
+  return JsonTreeError{std::string(json_fault_reason(fault.code)), fault.position};
+}
+
+Result<std::size_t, JsonFault> read_json_string_literal(std::string_view text, std::size_t at,
+                                                        std::string& out, bool check_utf8) {
+  if (auto failed = read_json_string_at(text, at, out, check_utf8)) return *failed;
+  return at;
+}
+
+JsonLineColumn json_line_column(std::string_view document, std::size_t position) {
+  JsonLineColumn at{1, 1};
+  for (std::size_t i = 0; i < position && i < document.size(); ++i) {
+    if (document[i] == '\n') {
+      ++at.line;
+      at.column = 1;
+    } else if ((static_cast<std::uint8_t>(document[i]) & 0xC0) != 0x80) {
+      ++at.column;
+    }
+  }
+  return at;
+}
+
+std::string_view json_fault_reason(JsonFault::Code code) {
   switch (code) {
     case JsonFault::Code::ValueAtEnd: return "expected a value, got the end of the document";
     case JsonFault::Code::Value: return "expected a value";
@@ -361,39 +393,6 @@ std::string_view json_tree_reason(JsonFault::Code code) {
     case JsonFault::Code::Escape: return "expected a JSON escape";
   }
   return "expected a JSON document";
-}
-
-}  // namespace
-
-Result<JsonNode, JsonFault> read_json_document(std::string_view text,
-                                               const JsonReadOptions& options) {
-  return JsonTreeReader(text, options).read_document();
-}
-
-Result<JsonNode, JsonTreeError> read_json_tree(std::string_view text) {
-  auto tree = read_json_document(text, JsonReadOptions{});
-  if (tree.ok()) return std::move(tree).value();
-  const JsonFault& fault = tree.error();
-  return JsonTreeError{std::string(json_tree_reason(fault.code)), fault.position};
-}
-
-Result<std::size_t, JsonFault> read_json_string_literal(std::string_view text, std::size_t at,
-                                                        std::string& out, bool check_utf8) {
-  if (auto failed = read_json_string_at(text, at, out, check_utf8)) return *failed;
-  return at;
-}
-
-JsonLineColumn json_line_column(std::string_view document, std::size_t position) {
-  JsonLineColumn at{1, 1};
-  for (std::size_t i = 0; i < position && i < document.size(); ++i) {
-    if (document[i] == '\n') {
-      ++at.line;
-      at.column = 1;
-    } else if ((static_cast<std::uint8_t>(document[i]) & 0xC0) != 0x80) {
-      ++at.column;
-    }
-  }
-  return at;
 }
 
 }  // namespace vorthal

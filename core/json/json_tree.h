@@ -121,6 +121,12 @@ struct JsonFault {
   std::size_t position;
 };
 
+// json_fault_reason
+//
+// The message of a fault in the words of read_json_tree, e.g. "expected ','
+// or ']'".
+std::string_view json_fault_reason(JsonFault::Code code);
+
 // JsonReadOptions
 //
 // The bounds of read_json_document: the deepest nesting of arrays and

@@ -13,34 +13,6 @@ constexpr std::string_view WS_NESTING = "JSON nesting exceeds the reader's limit
 constexpr std::string_view WS_VALUE = "expected a value";
 constexpr std::string_view WS_VALUE_AT_END = "expected a value, got the end of the document";
 
-std::string_view ws_fault_reason(JsonFault::Code code) {
-  switch (code) {
-    case JsonFault::Code::ValueAtEnd: return WS_VALUE_AT_END;
-    case JsonFault::Code::Value: return WS_VALUE;
-    case JsonFault::Code::Trailing: return "expected the end of the document";
-    case JsonFault::Code::Nesting: return WS_NESTING;
-    case JsonFault::Code::ValueCount: return "JSON values exceed the reader's limit";
-    case JsonFault::Code::ObjectKey: return "expected an object key";
-    case JsonFault::Code::Colon: return "expected ':'";
-    case JsonFault::Code::ArraySeparator: return "expected ',' or ']'";
-    case JsonFault::Code::ObjectSeparator: return "expected ',' or '}'";
-    case JsonFault::Code::IntegerDigit: return "expected a digit";
-    case JsonFault::Code::FractionDigit: return "expected a digit after '.'";
-    case JsonFault::Code::ExponentDigit: return "expected a digit in the exponent";
-    case JsonFault::Code::StringEnd: return "expected '\"', got the end of the document";
-    case JsonFault::Code::EscapeEnd: return "expected an escape, got the end of the document";
-    case JsonFault::Code::ControlCharacter: return "expected no control character in a string";
-    case JsonFault::Code::Utf8: return "expected UTF-8 in a string";
-    case JsonFault::Code::HexEscape: return "expected four hexadecimal digits after \\u";
-    case JsonFault::Code::LowSurrogateFirst: return "expected a high surrogate first";
-    case JsonFault::Code::LowSurrogateMissing:
-    case JsonFault::Code::LowSurrogateHex:
-    case JsonFault::Code::LowSurrogateRange: return "expected a low surrogate";
-    case JsonFault::Code::Escape: return "expected a JSON escape";
-  }
-  return "expected a JSON document";
-}
-
 WireNodeKind ws_kind_of(const JsonNode& node) {
   switch (node.kind()) {
     case JsonNode::Kind::Null: return WireNodeKind::Null;
@@ -224,7 +196,7 @@ Result<std::string_view> JsonTextSource::read_string() {
   auto end = read_json_string_literal(text_, pos_, scratch_, true);
   if (!end.ok()) {
     pos_ = end.error().position;
-    return fail(ws_fault_reason(end.error().code));
+    return fail(json_fault_reason(end.error().code));
   }
   pos_ = *end;
   return std::string_view(scratch_);
