@@ -271,6 +271,15 @@ bool sw_is_utf8(std::string_view text) {
 
 // --- the reader ----------------------------------------------------------------
 
+// A string or byte leaf read from its object form: the layout's index, the
+// width (0 where the layout has none) and the payload.
+template <class Payload>
+struct SwLayoutObject {
+  std::uint8_t layout;
+  std::uint32_t width;
+  Payload payload;
+};
+
 template <class Source>
 class SwReader {
  public:
@@ -291,6 +300,13 @@ class SwReader {
   Result<Scalar> read_decimal(StructuralWireKind kind);
   Result<Scalar> read_string_payload();
   Result<Scalar> read_bytes_payload();
+  // The object form of a string or byte leaf: "layout" (a name of
+  // `layouts`), "fixed" (the width, required by the fixed and sized
+  // layouts) and the payload under `payload_key`, in any order.
+  template <std::size_t N, class Payload, class ReadPayload>
+  Result<SwLayoutObject<Payload>> read_layout_object(
+      const std::array<std::string_view, N>& layouts, std::string_view layout_expected,
+      std::string_view payload_key, ScalarTag first_tag, ReadPayload&& read_content);
   Result<TemporalPayload> read_temporal(bool narrow);
   Result<TimeUnit> read_unit();
   Result<std::vector<Scalar>> read_items();
@@ -553,6 +569,41 @@ Result<Scalar> SwReader<Source>::read_decimal(StructuralWireKind kind) {
 }
 
 template <class Source>
+template <std::size_t N, class Payload, class ReadPayload>
+Result<SwLayoutObject<Payload>> SwReader<Source>::read_layout_object(
+    const std::array<std::string_view, N>& layouts, std::string_view layout_expected,
+    std::string_view payload_key, ScalarTag first_tag, ReadPayload&& read_content) {
+  VORTHAL_TRY(src_.begin_object());
+  std::optional<std::size_t> layout;
+  std::optional<std::uint32_t> width;
+  std::optional<Payload> payload;
+  while (true) {
+    VORTHAL_ASSIGN_OR_RETURN(const std::optional<std::string_view> key, src_.next_key());
+    if (!key) break;
+    if (*key == "layout") {
+      if (layout) return wire_duplicate_field("layout");
+      VORTHAL_ASSIGN_OR_RETURN(const SmallString name, read_text(layout_expected));
+      layout = sw_find(name.view(), layouts);
+      if (!layout) return sw_unknown_variant(name.view(), layouts);
+    } else if (*key == "fixed") {
+      if (width) return wire_duplicate_field("fixed");
+      VORTHAL_ASSIGN_OR_RETURN(width, read_int<std::uint32_t>("an unsigned 32-bit width"));
+    } else if (*key == payload_key) {
+      if (payload) return wire_duplicate_field(payload_key);
+      VORTHAL_ASSIGN_OR_RETURN(payload, read_content());
+    } else {
+      VORTHAL_TRY(src_.skip());
+    }
+  }
+  if (!layout) return wire_missing_field("layout");
+  const auto tag = static_cast<ScalarTag>(static_cast<std::uint8_t>(first_tag) + *layout);
+  if (has_width_tag(tag) && !width) return wire_missing_field("fixed");
+  if (!payload) return wire_missing_field(payload_key);
+  return SwLayoutObject<Payload>{static_cast<std::uint8_t>(*layout),
+                                 has_width_tag(tag) ? *width : 0, std::move(*payload)};
+}
+
+template <class Source>
 Result<Scalar> SwReader<Source>::read_string_payload() {
   VORTHAL_ASSIGN_OR_RETURN(const WireNodeKind node, src_.peek());
   if (node == WireNodeKind::String) {
@@ -562,34 +613,12 @@ Result<Scalar> SwReader<Source>::read_string_payload() {
   if (node != WireNodeKind::Object) {
     return wire_type_error("a text or a string layout object", wire_node_kind_name(node));
   }
-  VORTHAL_TRY(src_.begin_object());
-  std::optional<std::size_t> layout;
-  std::optional<std::uint32_t> width;
-  std::optional<SmallString> text;
-  while (true) {
-    VORTHAL_ASSIGN_OR_RETURN(const std::optional<std::string_view> key, src_.next_key());
-    if (!key) break;
-    if (*key == "layout") {
-      if (layout) return wire_duplicate_field("layout");
-      VORTHAL_ASSIGN_OR_RETURN(const SmallString name, read_text("a string layout name"));
-      layout = sw_find(name.view(), SW_STRING_LAYOUTS);
-      if (!layout) return sw_unknown_variant(name.view(), SW_STRING_LAYOUTS);
-    } else if (*key == "fixed") {
-      if (width) return wire_duplicate_field("fixed");
-      VORTHAL_ASSIGN_OR_RETURN(width, read_int<std::uint32_t>("an unsigned 32-bit width"));
-    } else if (*key == "text") {
-      if (text) return wire_duplicate_field("text");
-      VORTHAL_ASSIGN_OR_RETURN(text, read_text("a text"));
-    } else {
-      VORTHAL_TRY(src_.skip());
-    }
-  }
-  if (!layout) return wire_missing_field("layout");
-  const auto tag = static_cast<ScalarTag>(static_cast<std::uint8_t>(ScalarTag::String) + *layout);
-  if (has_width_tag(tag) && !width) return wire_missing_field("fixed");
-  if (!text) return wire_missing_field("text");
-  auto leaf = string_leaf_from_stream(static_cast<std::uint8_t>(*layout),
-                                      has_width_tag(tag) ? *width : 0, std::move(*text));
+  VORTHAL_ASSIGN_OR_RETURN(
+      SwLayoutObject<SmallString> object,
+      (read_layout_object<SW_STRING_LAYOUTS.size(), SmallString>(
+          SW_STRING_LAYOUTS, "a string layout name", "text", ScalarTag::String,
+          [this] { return read_text("a text"); })));
+  auto leaf = string_leaf_from_stream(object.layout, object.width, std::move(object.payload));
   if (!leaf.ok()) return wire_custom(std::move(leaf).error());
   return leaf;
 }
@@ -604,34 +633,12 @@ Result<Scalar> SwReader<Source>::read_bytes_payload() {
   if (node != WireNodeKind::Object) {
     return wire_type_error("an array of bytes or a byte layout object", wire_node_kind_name(node));
   }
-  VORTHAL_TRY(src_.begin_object());
-  std::optional<std::size_t> layout;
-  std::optional<std::uint32_t> width;
-  std::optional<SmallBytes> bytes;
-  while (true) {
-    VORTHAL_ASSIGN_OR_RETURN(const std::optional<std::string_view> key, src_.next_key());
-    if (!key) break;
-    if (*key == "layout") {
-      if (layout) return wire_duplicate_field("layout");
-      VORTHAL_ASSIGN_OR_RETURN(const SmallString name, read_text("a byte layout name"));
-      layout = sw_find(name.view(), SW_BYTE_LAYOUTS);
-      if (!layout) return sw_unknown_variant(name.view(), SW_BYTE_LAYOUTS);
-    } else if (*key == "fixed") {
-      if (width) return wire_duplicate_field("fixed");
-      VORTHAL_ASSIGN_OR_RETURN(width, read_int<std::uint32_t>("an unsigned 32-bit width"));
-    } else if (*key == "bytes") {
-      if (bytes) return wire_duplicate_field("bytes");
-      VORTHAL_ASSIGN_OR_RETURN(bytes, read_byte_array());
-    } else {
-      VORTHAL_TRY(src_.skip());
-    }
-  }
-  if (!layout) return wire_missing_field("layout");
-  const auto tag = static_cast<ScalarTag>(static_cast<std::uint8_t>(ScalarTag::Bytes) + *layout);
-  if (has_width_tag(tag) && !width) return wire_missing_field("fixed");
-  if (!bytes) return wire_missing_field("bytes");
-  auto leaf = bytes_leaf_from_stream(static_cast<std::uint8_t>(*layout),
-                                     has_width_tag(tag) ? *width : 0, std::move(*bytes));
+  VORTHAL_ASSIGN_OR_RETURN(
+      SwLayoutObject<SmallBytes> object,
+      (read_layout_object<SW_BYTE_LAYOUTS.size(), SmallBytes>(
+          SW_BYTE_LAYOUTS, "a byte layout name", "bytes", ScalarTag::Bytes,
+          [this] { return read_byte_array(); })));
+  auto leaf = bytes_leaf_from_stream(object.layout, object.width, std::move(object.payload));
   if (!leaf.ok()) return wire_custom(std::move(leaf).error());
   return leaf;
 }
