@@ -312,20 +312,27 @@ class SdWriter {
     out_ += '}';
   }
 
+  // The start of the object form of a string or byte leaf, up to its payload
+  // key: the layout and, for the fixed and sized layouts, the width.
+  void write_layout_head(const Scalar& value) {
+    out_ += "{\"layout\":\"";
+    out_ += scalar_kind_name(value.tag());
+    out_ += '"';
+    if (has_width_tag(value.tag())) {
+      out_ += ",\"fixed\":";
+      out_ += std::to_string(value.declared_width());
+    }
+    out_ += ',';
+  }
+
   void write_string(const Scalar& value) {
     const ScalarTag tag = value.tag();
     if (tag == ScalarTag::String) {
       write_json_string(out_, value.small_text().view());
       return;
     }
-    out_ += "{\"layout\":\"";
-    out_ += scalar_kind_name(tag);
-    out_ += '"';
-    if (has_width_tag(tag)) {
-      out_ += ",\"fixed\":";
-      out_ += std::to_string(value.declared_width());
-    }
-    out_ += ",\"text\":";
+    write_layout_head(value);
+    out_ += "\"text\":";
     write_json_string(out_, value.small_text().view());
     out_ += '}';
   }
@@ -336,14 +343,8 @@ class SdWriter {
       sd_byte_array(out_, value.small_bytes().as_bytes());
       return;
     }
-    out_ += "{\"layout\":\"";
-    out_ += scalar_kind_name(tag);
-    out_ += '"';
-    if (has_width_tag(tag)) {
-      out_ += ",\"fixed\":";
-      out_ += std::to_string(value.declared_width());
-    }
-    out_ += ",\"bytes\":";
+    write_layout_head(value);
+    out_ += "\"bytes\":";
     sd_byte_array(out_, value.small_bytes().as_bytes());
     out_ += '}';
   }
