@@ -709,6 +709,24 @@ std::size_t Scalar::value_byte_len() const {
   return 16;
 }
 
+bool interval_fits_layout(const Interval& value) noexcept {
+  switch (value.layout) {
+    case TimeUnit::MonthDayNano:
+      return true;
+    case TimeUnit::YearMonth:
+      return value.days == 0 && value.nanoseconds == 0;
+    case TimeUnit::DayTime: {
+      constexpr std::int64_t NANOS_PER_MILLI = 1'000'000;
+      const std::int64_t millis = value.nanoseconds / NANOS_PER_MILLI;
+      return value.months == 0 && value.nanoseconds % NANOS_PER_MILLI == 0 &&
+             millis >= std::numeric_limits<std::int32_t>::min() &&
+             millis <= std::numeric_limits<std::int32_t>::max();
+    }
+    default:
+      return false;
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Half precision
 

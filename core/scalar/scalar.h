@@ -58,6 +58,13 @@ struct Interval {
   friend bool operator==(const Interval&, const Interval&) = default;
 };
 
+// interval_fits_layout
+//
+// Whether the components fit the interval's layout: month_day_nano holds any;
+// year_month only months (no days, no nanoseconds); day_time no months and
+// whole milliseconds within signed 32 bits; any other layout none.
+bool interval_fits_layout(const Interval& value) noexcept;
+
 // TemporalValue
 //
 // The payload of a date, time, datetime or duration: a count of the unit

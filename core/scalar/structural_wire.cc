@@ -744,26 +744,7 @@ Result<Interval> SwReader<Source>::read_interval() {
   } else {
     return wire_type_error("struct Wire", wire_node_kind_name(node));
   }
-  bool fits = false;
-  switch (value.layout) {
-    case TimeUnit::MonthDayNano:
-      fits = true;
-      break;
-    case TimeUnit::YearMonth:
-      fits = value.days == 0 && value.nanoseconds == 0;
-      break;
-    case TimeUnit::DayTime: {
-      constexpr std::int64_t NANOS_PER_MILLI = 1000000;
-      const std::int64_t millis = value.nanoseconds / NANOS_PER_MILLI;
-      fits = value.months == 0 && value.nanoseconds % NANOS_PER_MILLI == 0 &&
-             millis >= std::numeric_limits<std::int32_t>::min() &&
-             millis <= std::numeric_limits<std::int32_t>::max();
-      break;
-    }
-    default:
-      break;
-  }
-  if (!fits) {
+  if (!interval_fits_layout(value)) {
     return wire_custom(
         Error::invalid_record("$", "Interval components do not fit the selected layout"));
   }

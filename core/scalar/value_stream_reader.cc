@@ -362,27 +362,9 @@ Result<Scalar> ValueStreamReader::read_interval() {
   value.days = static_cast<std::int32_t>(vs_signed(days));
   value.nanoseconds = vs_signed(nanoseconds);
   value.layout = layout;
-  bool fits = false;
-  switch (layout) {
-    case TimeUnit::MonthDayNano:
-      fits = true;
-      break;
-    case TimeUnit::DayTime: {
-      constexpr std::int64_t NANOS_PER_MILLI = 1000000;
-      const std::int64_t millis = value.nanoseconds / NANOS_PER_MILLI;
-      fits = value.months == 0 && value.nanoseconds % NANOS_PER_MILLI == 0 &&
-             millis >= std::numeric_limits<std::int32_t>::min() &&
-             millis <= std::numeric_limits<std::int32_t>::max();
-      break;
-    }
-    case TimeUnit::YearMonth:
-      fits = value.days == 0 && value.nanoseconds == 0;
-      break;
-    default:
-      fits = false;
-      break;
+  if (!interval_fits_layout(value)) {
+    return vs_invalid_record("Interval components do not fit the selected layout");
   }
-  if (!fits) return vs_invalid_record("Interval components do not fit the selected layout");
   return Scalar::interval(value);
 }
 
