@@ -389,12 +389,12 @@ Result<Scalar> default_value_into_scalar(const DefaultKind& node) {
           [](const K::Decimal&) -> Result<Scalar> { return Scalar::i128(0); },
           [](const K::Decimal256&) -> Result<Scalar> { return Scalar::d256(Int256(0), 0); },
           [](const K::Interval& interval) -> Result<Scalar> {
-            if (interval.layout != TimeUnit::YearMonth && interval.layout != TimeUnit::DayTime &&
-                interval.layout != TimeUnit::MonthDayNano) {
+            const Interval zero{0, 0, 0, interval.layout};
+            if (!interval_fits_layout(zero)) {
               return Error::invalid_record("$",
                                            "Interval components do not fit the selected layout");
             }
-            return Scalar::interval(Interval{0, 0, 0, interval.layout});
+            return Scalar::interval(zero);
           },
           [](const K::Text&) -> Result<Scalar> { return Scalar::string(SmallString()); },
           [](const K::Binary& binary) -> Result<Scalar> {
