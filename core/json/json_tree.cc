@@ -395,4 +395,16 @@ std::string_view json_fault_reason(JsonFault::Code code) {
   return "expected a JSON document";
 }
 
+std::string_view json_kind_name(JsonNode::Kind kind) {
+  switch (kind) {
+    case JsonNode::Kind::Null: return "null";
+    case JsonNode::Kind::Boolean: return "a boolean";
+    case JsonNode::Kind::Number: return "a number";
+    case JsonNode::Kind::String: return "a string";
+    case JsonNode::Kind::Array: return "an array";
+    case JsonNode::Kind::Object: return "an object";
+  }
+  return "a value";
+}
+
 }  // namespace vorthal

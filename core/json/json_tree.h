@@ -121,6 +121,12 @@ struct JsonFault {
   std::size_t position;
 };
 
+// json_kind_name
+//
+// How messages name a kind of JSON value: "null", "a boolean", "a number",
+// "a string", "an array" or "an object".
+std::string_view json_kind_name(JsonNode::Kind kind);
+
 // json_fault_reason
 //
 // The message of a fault in the words of read_json_tree, e.g. "expected ','

@@ -24,31 +24,13 @@ SlotRefusal slot_unit_refusal(const char* reason) {
 
 std::int8_t slot_decimal_scale(const DataType& type) { return type.as_decimal()->scale; }
 
-std::string_view slot_json_kind_name(const JsonNode& node) {
-  switch (node.kind()) {
-    case JsonNode::Kind::Null:
-      return "null";
-    case JsonNode::Kind::Boolean:
-      return "a boolean";
-    case JsonNode::Kind::Number:
-      return "a number";
-    case JsonNode::Kind::String:
-      return "a string";
-    case JsonNode::Kind::Array:
-      return "an array";
-    case JsonNode::Kind::Object:
-      return "an object";
-  }
-  return "a value";
-}
-
 Error slot_json_error(std::string text) { return Error::json(JsonError(std::move(text), 0, 0)); }
 
 Error slot_json_type_error(std::string_view expected, const JsonNode& node) {
   std::string text = "invalid type: expected ";
   text += expected;
   text += ", got ";
-  text += slot_json_kind_name(node);
+  text += json_kind_name(node.kind());
   return slot_json_error(std::move(text));
 }
 

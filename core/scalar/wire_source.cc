@@ -25,18 +25,6 @@ WireNodeKind ws_kind_of(const JsonNode& node) {
   return WireNodeKind::Null;
 }
 
-std::string_view ws_expectation(JsonNode::Kind kind) {
-  switch (kind) {
-    case JsonNode::Kind::Null: return "null";
-    case JsonNode::Kind::Boolean: return "a boolean";
-    case JsonNode::Kind::Number: return "a number";
-    case JsonNode::Kind::String: return "a string";
-    case JsonNode::Kind::Array: return "an array";
-    case JsonNode::Kind::Object: return "an object";
-  }
-  return "a value";
-}
-
 }  // namespace
 
 std::string_view wire_node_kind_name(WireNodeKind kind) {
@@ -341,7 +329,7 @@ Result<const JsonNode*> ContentSource::take(JsonNode::Kind kind) {
   VORTHAL_CHECK(pending_ != nullptr, "buffered content has a value to read");
   const JsonNode* node = pending_;
   if (node->kind() != kind) {
-    return wire_type_error(ws_expectation(kind), wire_node_kind_name(ws_kind_of(*node)));
+    return wire_type_error(json_kind_name(kind), wire_node_kind_name(ws_kind_of(*node)));
   }
   pending_ = nullptr;
   return node;

@@ -452,24 +452,6 @@ enum UriDocumentKey : std::size_t {
 constexpr std::array<std::string_view, URI_KEY_COUNT> URI_DOCUMENT_KEYS = {
     "scheme", "authority", "path", "has_authority", "query", "fragment"};
 
-std::string_view json_kind_name(JsonNode::Kind kind) {
-  switch (kind) {
-    case JsonNode::Kind::Null:
-      return "null";
-    case JsonNode::Kind::Boolean:
-      return "a boolean";
-    case JsonNode::Kind::Number:
-      return "a number";
-    case JsonNode::Kind::String:
-      return "a string";
-    case JsonNode::Kind::Array:
-      return "an array";
-    case JsonNode::Kind::Object:
-      return "an object";
-  }
-  return "a value";
-}
-
 // The values of a URI document while it is read.
 class UriDocumentValues {
  public:
