@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/decimal/decimal_text.h"
+#include "core/decimal/pow10.h"
 #include "core/iceberg/decimal_text.h"
 #include "core/scalar/scalar.h"
 
@@ -13,14 +14,8 @@ namespace vorthal {
 
 namespace {
 
-constexpr __int128 pow10_i128(int exponent) {
-  __int128 value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
-
-constexpr __int128 TEN_POW_18 = pow10_i128(18);
-constexpr __int128 TEN_POW_38 = pow10_i128(38);
+constexpr auto TEN_POW_18 = static_cast<__int128>(pow10_u128(18));
+constexpr auto TEN_POW_38 = static_cast<__int128>(pow10_u128(38));
 
 }  // namespace
 

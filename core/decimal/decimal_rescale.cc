@@ -4,12 +4,12 @@
 
 #include "core/decimal/decimal_text.h"
 #include "core/decimal/int256.h"
+#include "core/decimal/pow10.h"
 #include "core/scalar/scalar.h"
 
 namespace vorthal {
 
 std::optional<__int128> Decimal::rescale(const Scalar& value, std::int8_t target) {
-  using U128 = unsigned __int128;
   if (!is_decimal_tag(value.tag())) return std::nullopt;
   const Int256 wide = value.decimal_coefficient();
   if (!wide.fits_i128()) return std::nullopt;
@@ -25,10 +25,8 @@ std::optional<__int128> Decimal::rescale(const Scalar& value, std::int8_t target
   }
   const int difference = source - target;
   if (difference > 38) return std::nullopt;
-  U128 divisor = 1;
-  for (int i = 0; i < difference; ++i) divisor *= 10;
   // 10^38 fits the signed range, so the signed quotient is well defined.
-  const auto signed_divisor = static_cast<__int128>(divisor);
+  const auto signed_divisor = static_cast<__int128>(pow10_u128(difference));
   const __int128 quotient = coefficient / signed_divisor;
   if (quotient * signed_divisor != coefficient) return std::nullopt;
   return quotient;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/decimal/pow10.h"
 #include "core/error.h"
 
 namespace vorthal {
@@ -10,12 +11,6 @@ namespace vorthal {
 namespace {
 
 using U128 = unsigned __int128;
-
-constexpr U128 pow10_u128(int exponent) {
-  U128 value = 1;
-  for (int i = 0; i < exponent; ++i) value *= 10;
-  return value;
-}
 
 constexpr U128 TEN_POW_37 = pow10_u128(37);
 constexpr U128 TEN_POW_38 = pow10_u128(38);
