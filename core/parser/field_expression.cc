@@ -71,13 +71,9 @@ Result<Field> read_field_form(std::string_view rest, std::size_t base) {
     }
   }
 
-  Field field = Field::from_parts(std::move(name), std::move(datatype), nullable.value_or(true),
-                                  std::move(metadata).value_or(FieldMetadata()));
-  const std::int64_t id = dictionary_id.value_or(0);
-  const bool ordered = dictionary_ordered.value_or(false);
-  if (id != 0 || ordered) VORTHAL_TRY(field.set_dictionary_options(id, ordered));
-  VORTHAL_TRY(field.validate());
-  return field;
+  return FieldText::checked_field(std::move(name), std::move(datatype), nullable.value_or(true),
+                                  std::move(metadata).value_or(FieldMetadata()),
+                                  dictionary_id.value_or(0), dictionary_ordered.value_or(false));
 }
 
 // The name-and-datatype form: name ":" datatype or name, white space,

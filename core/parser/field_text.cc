@@ -456,11 +456,20 @@ Result<Field> FieldText::arrow_field_object(std::string_view inner, std::size_t 
   }
   if (!name) return field_error(base, "Arrow field is missing name");
   if (!datatype) return field_error(base, "Arrow field is missing dtype");
-  Field field = Field::from_parts(std::move(*name), std::move(*datatype), nullable.value_or(false),
-                                  std::move(metadata).value_or(FieldMetadata()));
-  const std::int64_t id = dictionary_id.value_or(0);
-  const bool ordered = dictionary_ordered.value_or(false);
-  if (id != 0 || ordered) VORTHAL_TRY(field.set_dictionary_options(id, ordered));
+  return FieldText::checked_field(std::move(*name), std::move(*datatype),
+                                  nullable.value_or(false),
+                                  std::move(metadata).value_or(FieldMetadata()),
+                                  dictionary_id.value_or(0), dictionary_ordered.value_or(false));
+}
+
+Result<Field> FieldText::checked_field(std::string name, DataType datatype, bool nullable,
+                                       FieldMetadata metadata, std::int64_t dictionary_id,
+                                       bool dictionary_ordered) {
+  Field field =
+      Field::from_parts(std::move(name), std::move(datatype), nullable, std::move(metadata));
+  if (dictionary_id != 0 || dictionary_ordered) {
+    VORTHAL_TRY(field.set_dictionary_options(dictionary_id, dictionary_ordered));
+  }
   VORTHAL_TRY(field.validate());
   return field;
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -74,6 +75,14 @@ class UnwrappedFieldText {
 
 struct FieldText {
   FieldText() = delete;
+
+  // checked_field
+  //
+  // The field of the pieces a field text gave, its dictionary options set
+  // when either is given, then validated (Field::validate).
+  static Result<Field> checked_field(std::string name, DataType datatype, bool nullable,
+                                     FieldMetadata metadata, std::int64_t dictionary_id,
+                                     bool dictionary_ordered);
 
   // unwrap
   //
