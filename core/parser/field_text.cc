@@ -9,6 +9,7 @@
 #include "core/string/ascii.h"
 #include "core/string/fold.h"
 #include "core/string/trim.h"
+#include "core/string/utf8.h"
 
 namespace vorthal {
 namespace {
@@ -25,29 +26,11 @@ char field_text_closer_of(char opener) {
   }
 }
 
-// The byte length of the white-space character at `at`, or 0.
+// The byte length of the white-space character at `at`, or 0 (also where the
+// bytes are no well-formed UTF-8, overlong spellings included).
 std::size_t field_text_space_at(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  const std::uint8_t lead = byte(at);
-  if (lead < 0x80) return is_unicode_white_space(lead) ? 1 : 0;
-  std::size_t length = 0;
-  char32_t c = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, c = lead & 0x0F;
-  } else {
-    return 0;  // no white space lies above U+FFFF
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(at + k) & 0xC0) != 0x80) return 0;
-    c = (c << 6) | (byte(at + k) & 0x3F);
-  }
-  // An overlong form (a three-byte spelling of a character below U+0800) is
-  // no character at all, so never white space.
-  if (length == 3 && c < 0x800) return 0;
-  return is_unicode_white_space(c) ? length : 0;
+  const Utf8Char c = decode_utf8_at(text, at);
+  return c.length != 0 && is_unicode_white_space(c.code_point) ? c.length : 0;
 }
 
 // The byte length of the UTF-8 character that starts with this byte (1 for a
