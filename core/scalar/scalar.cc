@@ -61,7 +61,7 @@ void Scalar::destroy() noexcept {
     case ScalarStorage::Plain:
       break;
     case ScalarStorage::Text:
-      if (tag_ != ScalarTag::Side) payload_.text.~SmallString();
+      payload_.text.~SmallString();
       break;
     case ScalarStorage::Bytes:
       payload_.bytes.~SmallBytes();
@@ -76,21 +76,24 @@ void Scalar::destroy() noexcept {
   tag_ = ScalarTag::Null;
 }
 
+void Scalar::copy_fields(const Scalar& other) noexcept {
+  tag_ = other.tag_;
+  small_ = other.small_;
+  scale_ = other.scale_;
+  spare_ = other.spare_;
+  aux_ = other.aux_;
+}
+
 void Scalar::copy_payload(const Scalar& other) noexcept {
   if (scalar_kind_storage(other.tag_) == ScalarStorage::Plain) {
     // Plain payloads are bits: the whole value copies at once.
     std::memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(Scalar));
     return;
   }
-  tag_ = other.tag_;
-  small_ = other.small_;
-  scale_ = other.scale_;
-  spare_ = other.spare_;
-  aux_ = other.aux_;
+  copy_fields(other);
   switch (scalar_kind_storage(tag_)) {
     case ScalarStorage::Plain:
-      std::memcpy(payload_.words, other.payload_.words, sizeof(payload_.words));
-      break;
+      break;  // copied whole above
     case ScalarStorage::Text:
       new (&payload_.text) SmallString(other.payload_.text);
       break;
@@ -113,15 +116,10 @@ void Scalar::move_payload(Scalar&& other) noexcept {
     other.tag_ = ScalarTag::Null;
     return;
   }
-  tag_ = other.tag_;
-  small_ = other.small_;
-  scale_ = other.scale_;
-  spare_ = other.spare_;
-  aux_ = other.aux_;
+  copy_fields(other);
   switch (scalar_kind_storage(tag_)) {
     case ScalarStorage::Plain:
-      std::memcpy(payload_.words, other.payload_.words, sizeof(payload_.words));
-      break;
+      break;  // copied whole above
     case ScalarStorage::Text:
       new (&payload_.text) SmallString(std::move(other.payload_.text));
       break;
@@ -136,7 +134,6 @@ void Scalar::move_payload(Scalar&& other) noexcept {
       break;
   }
   other.destroy();
-  std::memset(other.payload_.words, 0, sizeof(other.payload_.words));
 }
 
 Scalar::Scalar(const Scalar& other) noexcept : tag_(ScalarTag::Null) { copy_payload(other); }

@@ -396,6 +396,8 @@ class Scalar {
  private:
   static Scalar text_kind(ScalarTag tag, SmallString text);
   void destroy() noexcept;
+  // The tag and the small fields beside the payload.
+  void copy_fields(const Scalar& other) noexcept;
   void copy_payload(const Scalar& other) noexcept;
   void move_payload(Scalar&& other) noexcept;
   void require(bool holds, const char* what) const {
