@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/datatype.h"
-#include "core/field.h"
-#include "core/timezone.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

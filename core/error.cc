@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <ostream>
 
-#include "core/fs/location_mask.h"
 #include "core/panic.h"
 #include "core/quoted.h"
+#include "core/string/location_mask.h"
 
 namespace vorthal {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 
 namespace {
 

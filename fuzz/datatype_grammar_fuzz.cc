@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 
 namespace {

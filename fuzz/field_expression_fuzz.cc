@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/uri/file_name.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/cusip_code.h"
-#include "core/figi_code.h"
-#include "core/isin_code.h"
-#include "core/sedol_code.h"
+#include "core/finance/cusip_code.h"
+#include "core/finance/figi_code.h"
+#include "core/finance/isin_code.h"
+#include "core/finance/sedol_code.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/decimal/decimal_text.h"
 #include "core/decimal/int256.h"
 #include "core/error.h"
-#include "core/version_value.h"
+#include "core/version/version_value.h"
 
 namespace {
 

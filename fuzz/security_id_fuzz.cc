@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/security_id.h"
-#include "core/side.h"
+#include "core/finance/security_id.h"
+#include "core/finance/side.h"
 
 namespace {
 

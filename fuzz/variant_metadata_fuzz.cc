@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/variant.h"
+#include "core/variant/variant.h"
 
 namespace {
 

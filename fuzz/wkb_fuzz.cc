@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "core/error.h"
-#include "core/wkb.h"
+#include "core/geo/wkb.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <array>
 
+#include "core/datatype/string_parameters.h"
 #include "core/json/json_tree.h"
 #include "core/quoted.h"
 #include "core/string/escape.h"
-#include "core/string/string_parameters.h"
 
 namespace vorthal {
 namespace {

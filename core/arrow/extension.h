@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/result.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 
 namespace vorthal {
 namespace {

@@ -14,9 +14,9 @@
 #include "core/arrow/extension.h"
 #include "core/arrow/projection.h"
 #include "core/arrow/schema.h"
-#include "core/nesting_limit.h"
+#include "core/datatype/nesting_limit.h"
 #include "core/error.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

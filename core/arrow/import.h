@@ -14,7 +14,7 @@
 //
 // The import is recursive and carries a depth: a field's datatype is at the
 // field's depth, its child fields and a dictionary's key and value one
-// deeper; depth NESTING_HARD_LIMIT (64, core/nesting_limit.h) is refused, so hostile schemas
+// deeper; depth NESTING_HARD_LIMIT (64, core/datatype/nesting_limit.h) is refused, so hostile schemas
 // cannot exhaust the stack.
 #pragma once
 
@@ -23,11 +23,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/datatype.h"
-#include "core/field.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
+#include "core/datatype/string_parameters.h"
 #include "core/metadata/field_metadata.h"
 #include "core/result.h"
-#include "core/string/string_parameters.h"
 
 namespace arrow {
 class UnionType;
@@ -78,7 +78,7 @@ Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* m
 
 // field_from_arrow
 //
-// Field::from_arrow_field (core/field.h), keeping the Arrow field as the
+// Field::from_arrow_field (core/datatype/field.h), keeping the Arrow field as the
 // new field's cached projection when Field::reuses_arrow_field allows it.
 Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
                                std::uint32_t depth = 0);

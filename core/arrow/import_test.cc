@@ -20,9 +20,9 @@
 #include "core/arrow/extension.h"
 #include "core/arrow/projection.h"
 #include "core/arrow/schema.h"
+#include "core/datatype/string_parameters.h"
 #include "core/error.h"
-#include "core/string/string_parameters.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

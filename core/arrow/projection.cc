@@ -7,10 +7,10 @@
 
 #include "core/arrow/extension.h"
 #include "core/arrow/status.h"
+#include "core/datatype/nesting_limit.h"
 #include "core/error.h"
-#include "core/nesting_limit.h"
 #include "core/panic.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

@@ -21,8 +21,8 @@
 #include <span>
 #include <string_view>
 
-#include "core/datatype.h"
-#include "core/field.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/result.h"
 
 namespace vorthal {

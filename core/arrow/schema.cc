@@ -10,7 +10,7 @@
 #include "core/arrow/dictionary_ids.h"
 #include "core/arrow/import.h"
 #include "core/arrow/projection.h"
-#include "core/nesting_limit.h"
+#include "core/datatype/nesting_limit.h"
 #include "core/quoted.h"
 
 namespace vorthal {
@@ -108,33 +108,8 @@ Result<DataType> with_children(const DataType& type, std::vector<Field> children
   }
 }
 
-Result<void> check_struct_datatype(const Field& field) {
-  if (field.datatype().tag() == Tag::Struct) return {};
-  return Error::invalid_record("$", "expected a struct root, got field " + quoted(field.name()) +
-                                        " of " + field.datatype().to_string());
-}
 
 }  // namespace
-
-// --- tabular roots -----------------------------------------------------------------------
-
-Result<void> require_struct(const Field& field) {
-  VORTHAL_TRY(field.validate());
-  return check_struct_datatype(field);
-}
-
-Result<void> validate_struct_root(const Field& field) {
-  if (field.nullable()) {
-    return Error::invalid_record(
-        "$", "expected a non-null struct root, got nullable field " + quoted(field.name()));
-  }
-  return check_struct_datatype(field);
-}
-
-Result<void> check_tabular_root(const Field& field) {
-  VORTHAL_TRY(field.validate());
-  return validate_struct_root(field);
-}
 
 Result<void> validate_nested(const Field& field) {
   VORTHAL_TRY(check_nesting_limit(field.datatype(), "Field"));

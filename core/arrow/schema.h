@@ -1,6 +1,6 @@
 // core/arrow/schema.h: record schemas as Arrow schemas, the dictionary-id
-// sidecar, the checks of tabular roots and the nesting limit of datatype
-// trees.
+// sidecar and the nesting limit of datatype trees (the checks of tabular
+// roots are in core/datatype/tabular_root.h).
 //
 // A record schema is a tabular root: a non-nullable Field whose datatype is
 // a struct; its children are the columns. Its Arrow form is an Arrow schema
@@ -31,33 +31,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/arrow/record_error.h"
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/tabular_root.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
+#include "core/record_error.h"
 #include "core/result.h"
 
 namespace vorthal {
-
-// --- tabular roots -------------------------------------------------------------
-
-// require_struct
-//
-// Field::validate, then a struct datatype; otherwise InvalidRecord at "$":
-// "expected a struct root, got field {name} of {datatype}".
-Result<void> require_struct(const Field& field);
-
-// validate_struct_root
-//
-// A non-nullable field of a struct datatype; it does not validate the
-// field. InvalidRecord at "$": "expected a non-null struct root, got
-// nullable field {name}" (tested first), or the message of require_struct.
-Result<void> validate_struct_root(const Field& field);
-
-// check_tabular_root
-//
-// Field::validate, then validate_struct_root.
-Result<void> check_tabular_root(const Field& field);
 
 // validate_nested
 //

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/arrow/record_error.h"
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
+#include "core/record_error.h"
 
 namespace vorthal {
 

@@ -15,7 +15,7 @@
 #include "core/arrow/import.h"
 #include "core/arrow/projection.h"
 #include "core/cast/source_extension.h"
-#include "core/field_properties.h"
+#include "core/datatype/field_properties.h"
 #include "core/panic.h"
 #include "core/quoted.h"
 #include "core/uri/scheme.h"

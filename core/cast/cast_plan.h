@@ -21,11 +21,11 @@
 #include <variant>
 #include <vector>
 
-#include "core/arrow/record_error.h"
 #include "core/cast/cast_error.h"
 #include "core/cast/path_node.h"
-#include "core/default.h"
-#include "core/field.h"
+#include "core/datatype/default.h"
+#include "core/datatype/field.h"
+#include "core/record_error.h"
 #include "core/result.h"
 
 namespace vorthal {

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/arrow/import.h"
+#include "core/datatype/string_parameters.h"
 #include "core/quoted.h"
-#include "core/string/string_parameters.h"
 
 namespace vorthal {
 namespace {

@@ -20,7 +20,7 @@
 #include "core/arrow/extension.h"
 #include "core/cast/cast_error.h"
 #include "core/cast/path_node.h"
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/result.h"
 
 namespace vorthal {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/decimal/int256_internal.h"
 #include "core/error.h"
 #include "core/string/ascii.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/media_type.h"
-#include "core/parquet_compression.h"
+#include "core/mime_type/media_type.h"
+#include "core/parquet/parquet_compression.h"
 
 namespace vorthal {
 

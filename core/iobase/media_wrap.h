@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/iobase/handle_kind.h"
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 
 namespace vorthal {
 

@@ -7,12 +7,11 @@
 #include <limits>
 #include <optional>
 
-#include "core/digest.h"
-#include "core/digest_plan.h"
 #include "core/error.h"
+#include "core/hash/digest.h"
 #include "core/metadata/validation.h"
 #include "core/quoted.h"
-#include "core/txhash/time.h"
+#include "core/temporal/tx_unit.h"
 #include "core/uri/url.h"
 
 namespace vorthal {
@@ -292,6 +291,24 @@ Result<MetadataEntry> validate_metadata_key_value(std::string key, std::string v
   }
   // 6. Every other key is free.
   return MetadataEntry{std::move(key), std::move(value)};
+}
+
+Result<DigestAlgorithm> parse_digest_algorithm(std::string_view text) {
+  Result<DigestAlgorithm> algorithm = digest_algorithm_from_str(text);
+  if (!algorithm.ok()) {
+    return Error::invalid_metadata_value("DIGEST:algorithm", algorithm.error().message());
+  }
+  return algorithm;
+}
+
+Result<TxUnit> parse_digest_unit(std::string_view text) {
+  Result<TimeUnit> unit = TemporalUnit::from_str(text);
+  if (!unit.ok()) return Error::invalid_metadata_value("DIGEST:unit", unit.error().message());
+  Result<TxUnit> tx_unit = TxUnit::from_unit(*unit);
+  if (!tx_unit.ok()) {
+    return Error::invalid_metadata_value("DIGEST:unit", tx_unit.error().message());
+  }
+  return tx_unit;
 }
 
 Result<std::string_view> validate_digest_unit(std::string_view value) {

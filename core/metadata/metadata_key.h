@@ -16,8 +16,10 @@
 #include <utility>
 
 #include "core/error.h"
+#include "core/hash/digest.h"
 #include "core/result.h"
 #include "core/string/maybe_owned_text.h"
+#include "core/temporal/tx_unit.h"
 #include "core/uri/scheme.h"
 
 namespace vorthal {
@@ -97,6 +99,20 @@ MaybeOwnedText metadata_key_namespace(std::string_view key);
 // Refusals are InvalidMetadataValue for the canonical key unless said
 // otherwise; the first failing rule decides.
 Result<MetadataEntry> validate_metadata_key_value(std::string key, std::string value);
+
+// parse_digest_algorithm
+//
+// The stored text of "DIGEST:algorithm" read by digest_algorithm_from_str;
+// fails with InvalidMetadataValue for "DIGEST:algorithm" whose reason is the
+// reader's message.
+Result<DigestAlgorithm> parse_digest_algorithm(std::string_view text);
+
+// parse_digest_unit
+//
+// The stored text of "DIGEST:unit" read as a temporal unit that is a TxUnit
+// (second to nanosecond); fails with InvalidMetadataValue for "DIGEST:unit"
+// whose reason is the message of the unit reader or of the TxUnit check.
+Result<TxUnit> parse_digest_unit(std::string_view text);
 
 // validate_digest_unit
 //

@@ -5,15 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
+#include "core/datatype/string_leaf.h"
+#include "core/datatype/string_parameters.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/parser/datatype_parser.h"
 #include "core/parser/datatype_tokens.h"
 #include "core/string/fold.h"
-#include "core/string/string_parameters.h"
-#include "core/string_leaf.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

@@ -16,14 +16,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
+#include "core/datatype/string_parameters.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/parser/datatype_tokens.h"
 #include "core/result.h"
-#include "core/string/string_parameters.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/metadata/field_metadata.h"
 #include "core/parser/datatype_parser.h"
 #include "core/parser/grammar_test_support.h"

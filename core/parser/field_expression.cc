@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/parser/field_text.h"
 #include "core/quoted.h"
 #include "core/string/ascii.h"

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/datatype.h"
-#include "core/field.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/metadata/field_metadata.h"
 #include "core/result.h"
 

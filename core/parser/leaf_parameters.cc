@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/charset/charset.h"
+#include "core/datatype/string_leaf.h"
+#include "core/datatype/string_parameters.h"
 #include "core/error.h"
 #include "core/parser/datatype_parser.h"
-#include "core/string/string_parameters.h"
-#include "core/string_leaf.h"
 
 namespace vorthal {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/charset/charset.h"
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/parser/grammar_test_support.h"
 

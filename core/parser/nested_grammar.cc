@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/parser/datatype_parser.h"
 #include "core/string/fold.h"
 

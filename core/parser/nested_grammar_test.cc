@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/parser/grammar_test_support.h"
 
 namespace vorthal {

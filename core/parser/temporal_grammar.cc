@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/parser/datatype_parser.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

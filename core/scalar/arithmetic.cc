@@ -13,7 +13,7 @@
 
 #include "core/decimal/int256.h"
 #include "core/panic.h"
-#include "core/temporal_count.h"
+#include "core/scalar/temporal_count.h"
 
 namespace vorthal {
 

@@ -21,7 +21,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"

@@ -7,6 +7,8 @@
 #include <system_error>
 
 #include "core/charset/charset.h"
+#include "core/datatype/string_leaf.h"
+#include "core/datatype/string_parameters.h"
 #include "core/decimal/decimal_text.h"
 #include "core/error.h"
 #include "core/panic.h"
@@ -17,8 +19,6 @@
 #include "core/scalar/field_value.h"
 #include "core/scalar/record_value_error.h"
 #include "core/string/expected_got.h"
-#include "core/string/string_parameters.h"
-#include "core/string_leaf.h"
 
 namespace vorthal {
 

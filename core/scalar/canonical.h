@@ -19,11 +19,11 @@
 #include <optional>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/string_leaf.h"
 #include "core/decimal/int256.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"
-#include "core/string_leaf.h"
 
 namespace vorthal {
 

@@ -6,17 +6,17 @@
 #include <string>
 #include <utility>
 
-#include "core/code_parse.h"
-#include "core/code_text.h"
+#include "core/finance/code_parse.h"
+#include "core/finance/code_text.h"
+#include "core/geo/wkb.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/scalar/record_value_error.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 #include "core/uri/uri.h"
-#include "core/uuid_text.h"
-#include "core/variant.h"
-#include "core/version_value.h"
-#include "core/wkb.h"
+#include "core/uuid/uuid_text.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

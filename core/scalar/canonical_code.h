@@ -10,9 +10,9 @@
 
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/result.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/scalar.h"

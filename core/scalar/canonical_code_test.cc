@@ -10,18 +10,18 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
-#include "core/media_type.h"
+#include "core/finance/side.h"
+#include "core/geo/wkb.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/scalar/scalar.h"
-#include "core/side.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
-#include "core/variant.h"
-#include "core/version_value.h"
-#include "core/wkb.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 namespace {

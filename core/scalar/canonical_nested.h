@@ -20,9 +20,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/result.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/field_value.h"

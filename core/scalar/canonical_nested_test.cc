@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/field_value.h"
 #include "core/scalar/mapping.h"

@@ -17,13 +17,13 @@
 #include <optional>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/result.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/scalar.h"
-#include "core/temporal_count.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/scalar/temporal_count.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 

@@ -17,20 +17,20 @@
 #include <string_view>
 
 #include "core/charset/charset.h"
+#include "core/datatype/field.h"
 #include "core/decimal/int256.h"
-#include "core/field.h"
-#include "core/media_type.h"
+#include "core/finance/side.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
-#include "core/side.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 #include "core/uri/scheme.h"
 #include "core/uri/uri.h"
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
-#include "core/variant.h"
-#include "core/version_value.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 namespace {

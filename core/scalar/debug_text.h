@@ -3,7 +3,7 @@
 // a column. Scalar::debug_fmt, Serie::debug_fmt and Serie::display_fmt are
 // written in debug_text.cc too.
 //
-// Every text here follows the notation of DebugSink (core/debug_text.h):
+// Every text here follows the notation of DebugSink (core/datatype/debug_text.h):
 //   Version { major: 1, minor: 2, patch: 3 }
 //   MediaType { base: MimeType(Json), charset: Some(Utf8), encodings: Some([MimeType(Gzip)]) }
 //   Url(Uri { scheme: Scheme(Https), authority: Authority("h"), path: UriPath("/"), ... })
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/debug_text.h"
+#include "core/datatype/debug_text.h"
 
 namespace vorthal {
 

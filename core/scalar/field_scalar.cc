@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
-#include "core/arrow/schema.h"
+#include "core/datatype/tabular_root.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/scalar/canonical_nested.h"
 #include "core/scalar/record_value_error.h"
 #include "core/scalar/scalar.h"

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/scalar/record_value.h"
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"

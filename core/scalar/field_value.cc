@@ -13,8 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "core/default.h"
-#include "core/media_type.h"
+#include "core/datatype/default.h"
+#include "core/geo/wkb.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/scalar/canonical_nested.h"
@@ -26,9 +27,8 @@
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
 #include "core/value/value_path.h"
-#include "core/variant.h"
-#include "core/version_value.h"
-#include "core/wkb.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/field.h"
 #include "core/result.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/scalar.h"

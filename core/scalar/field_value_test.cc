@@ -12,20 +12,20 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/default.h"
+#include "core/datatype/field.h"
 #include "core/decimal/int256.h"
-#include "core/default.h"
 #include "core/error.h"
-#include "core/field.h"
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
-#include "core/uri/url.h"
-#include "core/uri/urn.h"
-#include "core/variant.h"
-#include "core/version_value.h"
 #include "core/scalar/mapping.h"
 #include "core/scalar/record_value.h"
 #include "core/scalar/scalar.h"
+#include "core/uri/url.h"
+#include "core/uri/urn.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 namespace {

@@ -2,7 +2,7 @@
 // range checks of integer, decimal and interval targets behind it, and the
 // flattening of sequence values into runs of rows.
 //
-// DataType::check_scalar (declared in core/datatype.h, defined in
+// DataType::check_scalar (declared in core/datatype/datatype.h, defined in
 // leaf_check.cc) answers for one datatype and one scalar: nothing when the
 // datatype accepts the scalar, else a Rejection with an empty path. It
 // converts nothing: a temporal or decimal value in another unit or scale is

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
-#include "core/field.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/field.h"
+#include "core/geo/wkb.h"
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
-#include "core/timezone.h"
-#include "core/wkb.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

@@ -2,7 +2,7 @@
 // and hash use them.
 #include <algorithm>
 
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/scalar/scalar_order.h"
 

@@ -9,7 +9,7 @@
 #include "core/decimal/int256.h"
 #include "core/error.h"
 #include "core/scalar/arithmetic.h"
-#include "core/temporal_count.h"
+#include "core/scalar/temporal_count.h"
 
 namespace vorthal {
 

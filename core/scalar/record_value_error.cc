@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/value/value_path.h"
 
 namespace vorthal {

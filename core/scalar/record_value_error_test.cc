@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 
 namespace vorthal {
 namespace {

@@ -5,13 +5,13 @@
 #include <limits>
 #include <new>
 
-#include "core/arrow/record_error.h"
 #include "core/decimal/int256.h"
+#include "core/finance/side.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
-#include "core/side.h"
-#include "core/variant.h"
-#include "core/version_value.h"
+#include "core/record_error.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

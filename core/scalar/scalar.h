@@ -24,9 +24,9 @@
 #include "core/result.h"
 #include "core/scalar/scalar_kind.h"
 #include "core/scalar/serie.h"
-#include "core/small_bytes.h"
+#include "core/string/small_bytes.h"
 #include "core/string/small_string.h"
-#include "core/temporal_unit.h"
+#include "core/temporal/temporal_unit.h"
 
 namespace vorthal {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/decimal/int256.h"
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/scalar/scalar_kind.h"
@@ -19,12 +19,12 @@
 #include "core/scalar/temporal_text.h"
 #include "core/scalar/wire_source.h"
 #include "core/string/escape.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
-#include "core/uuid_text.h"
-#include "core/variant.h"
-#include "core/version_value.h"
+#include "core/uuid/uuid_text.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

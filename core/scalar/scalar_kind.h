@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/datatype_id.h"
+#include "core/datatype/datatype_id.h"
 
 namespace vorthal {
 

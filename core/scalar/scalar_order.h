@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/datatype_id.h"
+#include "core/datatype/datatype_id.h"
 #include "core/scalar/scalar.h"
 
 namespace vorthal {

@@ -11,7 +11,7 @@
 #include "core/decimal/int256.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
-#include "core/version_value.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 namespace {

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-#include "core/arrow/record_error.h"
 #include "core/decimal/int256.h"
 #include "core/json/json_tree.h"
-#include "core/small_bytes.h"
+#include "core/record_error.h"
+#include "core/scalar/temporal_count.h"
+#include "core/string/small_bytes.h"
 #include "core/string/small_string.h"
-#include "core/temporal_count.h"
 
 namespace vorthal {
 

@@ -17,12 +17,12 @@
 #include <utility>
 #include <variant>
 
-#include "core/datatype.h"
-#include "core/datatype_id.h"
+#include "core/datatype/datatype.h"
+#include "core/datatype/datatype_id.h"
 #include "core/error.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"
-#include "core/version_value.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

@@ -11,9 +11,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/code_parse.h"
 #include "core/decimal/int256.h"
-#include "core/media_type.h"
+#include "core/finance/code_parse.h"
+#include "core/geo/wkb.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/scalar/arithmetic.h"
@@ -26,10 +27,9 @@
 #include "core/uri/uri.h"
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
-#include "core/uuid_text.h"
-#include "core/variant.h"
-#include "core/version_value.h"
-#include "core/wkb.h"
+#include "core/uuid/uuid_text.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

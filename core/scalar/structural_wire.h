@@ -30,10 +30,10 @@
 #include "core/result.h"
 #include "core/scalar/scalar.h"
 #include "core/scalar/wire_source.h"
-#include "core/small_bytes.h"
+#include "core/string/small_bytes.h"
 #include "core/string/small_string.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 
@@ -184,7 +184,7 @@ struct StructuralWire {
   // into_scalar
   //
   // The scalar of the kind, after the payload's checks:
-  //   codes: parse_code_value of the text (core/code_parse.h);
+  //   codes: parse_code_value of the text (core/finance/code_parse.h);
   //   uuid: Uuid::parse; timezone: Timezone::from_str; mimetype:
   //     MimeType::from_value; mediatype: MediaType::from_str; url: Url::parse;
   //     urn: Uri::parse then Urn::parse;

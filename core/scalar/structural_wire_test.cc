@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/json/json_tree.h"
 #include "core/scalar/scalar_document.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

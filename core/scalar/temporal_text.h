@@ -10,7 +10,7 @@
 // seconds, a fraction of 1 to 3 digits makes it milliseconds, 4 to 6
 // microseconds, 7 to 9 nanoseconds.
 //
-// The calendar is the proleptic Gregorian one (core/timezone.h); divisions
+// The calendar is the proleptic Gregorian one (core/temporal/timezone.h); divisions
 // are floor divisions, so remainders are never negative.
 #pragma once
 
@@ -22,8 +22,8 @@
 
 #include "core/error.h"
 #include "core/result.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal::temporal {
 

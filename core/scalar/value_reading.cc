@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/scalar/temporal_text.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 

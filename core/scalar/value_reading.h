@@ -13,7 +13,7 @@
 #include "core/error.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"
-#include "core/temporal_unit.h"
+#include "core/temporal/temporal_unit.h"
 
 namespace vorthal {
 

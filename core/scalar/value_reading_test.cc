@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

@@ -11,13 +11,13 @@
 #include <string>
 
 #include "core/decimal/int256.h"
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/uri/url.h"
 #include "core/uri/urn.h"
-#include "core/variant.h"
-#include "core/version_value.h"
+#include "core/variant/variant.h"
+#include "core/version/version_value.h"
 
 namespace vorthal {
 

@@ -59,12 +59,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/datatype.h"
+#include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/result.h"
 #include "core/scalar/scalar.h"
-#include "core/temporal_unit.h"
-#include "core/timezone.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 

@@ -13,16 +13,16 @@
 #include <utility>
 
 #include "core/charset/decode.h"
+#include "core/datatype/field.h"
+#include "core/datatype/string_leaf.h"
+#include "core/datatype/string_parameters.h"
 #include "core/decimal/int256.h"
-#include "core/field.h"
+#include "core/geo/wkb.h"
 #include "core/panic.h"
 #include "core/scalar/canonical.h"
 #include "core/scalar/record_value.h"
 #include "core/scalar/value_stream.h"
-#include "core/string/string_parameters.h"
-#include "core/string_leaf.h"
-#include "core/variant.h"
-#include "core/wkb.h"
+#include "core/variant/variant.h"
 
 namespace vorthal {
 

@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 #include "core/scalar/value_stream.h"
-#include "core/timezone.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 namespace {

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/datatype/field.h"
 #include "core/decimal/int256.h"
-#include "core/field.h"
 #include "core/scalar/record_value.h"
-#include "core/small_bytes.h"
-#include "core/timezone.h"
-#include "core/variant.h"
+#include "core/string/small_bytes.h"
+#include "core/temporal/timezone.h"
+#include "core/variant/variant.h"
 
 namespace vorthal {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/small_bytes.h"
+#include "core/string/small_bytes.h"
 
 namespace vorthal {
 

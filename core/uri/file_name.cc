@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/uri/percent.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/media_type.h"
+#include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/uri/uri.h"
 
