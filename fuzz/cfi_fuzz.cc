@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/finance/cfi_code.h"
+#include "core/codes/cfi_code.h"
 
 namespace {
 

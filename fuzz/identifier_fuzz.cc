@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/finance/cusip_code.h"
-#include "core/finance/figi_code.h"
-#include "core/finance/isin_code.h"
-#include "core/finance/sedol_code.h"
+#include "core/codes/cusip_code.h"
+#include "core/codes/figi_code.h"
+#include "core/codes/isin_code.h"
+#include "core/codes/sedol_code.h"
 
 namespace {
 

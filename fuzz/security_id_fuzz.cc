@@ -17,8 +17,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/finance/security_id.h"
-#include "core/finance/side.h"
+#include "core/codes/security_id.h"
+#include "core/codes/side.h"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include <vector>
 
 #include "core/datatype/datatype.h"
-#include "core/datatype/tabular_root.h"
 #include "core/datatype/field.h"
+#include "core/datatype/tabular_root.h"
 #include "core/error.h"
 #include "core/record_error.h"
 #include "core/result.h"

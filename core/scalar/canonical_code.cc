@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "core/finance/code_parse.h"
-#include "core/finance/code_text.h"
+#include "core/codes/code_parse.h"
+#include "core/codes/code_text.h"
 #include "core/geo/wkb.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codes/side.h"
 #include "core/datatype/datatype.h"
 #include "core/error.h"
-#include "core/finance/side.h"
 #include "core/geo/wkb.h"
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"

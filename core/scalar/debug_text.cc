@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "core/charset/charset.h"
+#include "core/codes/side.h"
 #include "core/datatype/field.h"
 #include "core/decimal/int256.h"
-#include "core/finance/side.h"
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 #include "core/scalar/scalar.h"

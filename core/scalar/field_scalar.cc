@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "core/datatype/tabular_root.h"
 #include "core/datatype/field.h"
+#include "core/datatype/tabular_root.h"
 #include "core/error.h"
 #include "core/scalar/canonical_nested.h"
 #include "core/scalar/record_value_error.h"

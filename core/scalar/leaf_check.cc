@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "core/charset/charset.h"
+#include "core/codes/code_text.h"
 #include "core/datatype/datatype.h"
 #include "core/datatype/string_leaf.h"
 #include "core/datatype/string_parameters.h"
 #include "core/decimal/decimal_text.h"
 #include "core/decimal/int256.h"
-#include "core/finance/code_text.h"
 #include "core/geo/wkb.h"
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"

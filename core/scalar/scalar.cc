@@ -5,8 +5,8 @@
 #include <limits>
 #include <new>
 
+#include "core/codes/side.h"
 #include "core/decimal/int256.h"
-#include "core/finance/side.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/record_error.h"

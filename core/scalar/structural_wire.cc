@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/codes/code_parse.h"
 #include "core/decimal/int256.h"
-#include "core/finance/code_parse.h"
 #include "core/geo/wkb.h"
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"

@@ -184,7 +184,7 @@ struct StructuralWire {
   // into_scalar
   //
   // The scalar of the kind, after the payload's checks:
-  //   codes: parse_code_value of the text (core/finance/code_parse.h);
+  //   codes: parse_code_value of the text (core/codes/code_parse.h);
   //   uuid: Uuid::parse; timezone: Timezone::from_str; mimetype:
   //     MimeType::from_value; mediatype: MediaType::from_str; url: Url::parse;
   //     urn: Uri::parse then Urn::parse;

@@ -1,4 +1,4 @@
-"""The CFI tables of core/finance/cfi_tables.cc against python-stdnum's CFI validation.
+"""The CFI tables of core/codes/cfi_tables.cc against python-stdnum's CFI validation.
 
 The generator check catches a hand edit of the generated file. The other
 tests read the checked-in rows without the generator's code and ask
@@ -18,7 +18,7 @@ import sys
 from stdnum import cfi  # a test-only peer, pinned in requirements.txt
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-TABLES = ROOT / "core" / "finance" / "cfi_tables.cc"
+TABLES = ROOT / "core" / "codes" / "cfi_tables.cc"
 LETTERS = string.ascii_uppercase
 
 
