@@ -9,7 +9,7 @@
 
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::error_test {
 namespace {
 
 // An error of a library kept as the source of an Iceberg error.
@@ -259,4 +259,4 @@ TEST(ErrorTest, IoErrorsFromErrnoKeepTheirKindNumberAndSystemText) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::error_test

@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-namespace vorthal {
+namespace vorthal::memory_pool_test {
 namespace {
 
 TEST(MemoryPoolTest, IsArrowsMimallocPool) {
@@ -68,4 +68,4 @@ TEST(MemoryPoolTest, ParquetRoundTripOfABatchFromThePool) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::memory_pool_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::panic_test {
 namespace {
 
 TEST(PanicTest, CheckThrowsPanicWithItsMessage) {
@@ -35,4 +35,4 @@ TEST(PanicTest, CopiesKeepTheMessage) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::panic_test

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::quoted_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -59,4 +59,4 @@ TEST(QuotedTest, AppendsToWhatIsWritten) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::quoted_test

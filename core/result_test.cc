@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::result_test {
 namespace {
 
 Result<int> parse_digit(char c) {
@@ -104,4 +104,4 @@ TEST(ResultTest, AskingForTheOtherSidePanics) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::result_test

@@ -8,7 +8,7 @@
 #include "core/datatype/field.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::arrow_extension_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -138,4 +138,4 @@ TEST(ArrowExtensionTest, CodeTypesByExtensionName) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::arrow_extension_test

@@ -24,7 +24,7 @@
 #include "core/error.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::arrow_import_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -792,4 +792,4 @@ TEST(ArrowImportTest, RandomSchemasRoundTripThroughArrowAndIpc) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::arrow_import_test

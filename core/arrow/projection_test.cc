@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::arrow_projection_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -258,4 +258,4 @@ TEST(ArrowProjectionTest, ConcurrentFillsAnswerOneProjection) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::arrow_projection_test

@@ -10,7 +10,7 @@
 #include "core/arrow/projection.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::arrow_schema_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -280,4 +280,4 @@ TEST(ArrowSchemaTest, NestingLimitCountsFromTheRoot) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::arrow_schema_test

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace vorthal {
+namespace vorthal::arrow_status_test {
 namespace {
 
 Result<int> checked_length(const arrow::Status& status) {
@@ -48,4 +48,4 @@ TEST(ArrowStatusTest, KeepsTheDetailOfTheStatus) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::arrow_status_test

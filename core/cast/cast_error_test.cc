@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace vorthal {
+namespace vorthal::cast_cast_error_test {
 namespace {
 
 TEST(CastErrorTest, MessagesFollowTheirTemplatesAndReachTheRecordLayer) {
@@ -37,4 +37,4 @@ TEST(CastErrorTest, MessagesFollowTheirTemplatesAndReachTheRecordLayer) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::cast_cast_error_test

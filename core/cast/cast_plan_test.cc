@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::cast_cast_plan_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -662,4 +662,4 @@ TEST(CastPlanTest, HelpersOfThePlanner) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::cast_cast_plan_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::cast_path_node_test {
 namespace {
 
 TEST(PathNodeTest, RendersTheChainRootFirst) {
@@ -45,4 +45,4 @@ TEST(PathNodeTest, RendersTheChainRootFirst) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::cast_path_node_test

@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::cast_source_extension_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -232,4 +232,4 @@ TEST(SourceExtensionTest, RefusesTargetsTheExtensionCannotReach) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::cast_source_extension_test

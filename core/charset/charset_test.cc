@@ -8,7 +8,7 @@
 
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::charset_charset_test {
 namespace {
 
 constexpr Charset SINGLE_BYTE_CHARSETS[] = {
@@ -200,4 +200,4 @@ TEST(SingleByteTableTest, OnlySingleByteSetsHaveTables) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::charset_charset_test

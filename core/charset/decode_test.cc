@@ -12,7 +12,7 @@
 #include "core/charset/charset.h"
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::charset_decode_test {
 namespace {
 
 // A byte string written as a literal, embedded NUL bytes included.
@@ -476,4 +476,4 @@ TEST(CharsetDecodeTest, TailsAreTheUnitsCutAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::charset_decode_test

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-namespace vorthal {
+namespace vorthal::charset_decoding_reader_test {
 namespace {
 
 std::vector<std::uint8_t> reader_test_bytes(std::string_view text) {
@@ -204,4 +204,4 @@ TEST(CharsetReaderTest, ReaderOperationsBuiltOnRead) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::charset_decoding_reader_test

@@ -10,7 +10,7 @@
 
 #include "core/charset/decode.h"
 
-namespace vorthal {
+namespace vorthal::charset_stream_decoder_test {
 namespace {
 
 // A byte string written as a literal, embedded NUL bytes included.
@@ -185,4 +185,4 @@ TEST(CharsetStreamDecoderTest, ErrorsCountFromTheStreamStart) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::charset_stream_decoder_test

@@ -9,7 +9,7 @@
 #include "core/panic.h"
 #include "core/quoted.h"
 
-namespace vorthal {
+namespace vorthal::codes_cfi_code_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -199,4 +199,4 @@ TEST(CfiCodeMerge, WrappingAnUnparsableMergeIsABrokenInvariant) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_cfi_code_test

@@ -10,7 +10,7 @@
 #include "core/codes/isin_code.h"
 #include "core/codes/sedol_code.h"
 
-namespace vorthal {
+namespace vorthal::codes_check_digit_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -88,4 +88,4 @@ TEST(CheckDigitTest, LongInputFailsOnItsLength) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_check_digit_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::codes_classification_test {
 namespace {
 
 using OptText = std::optional<std::string_view>;
@@ -136,4 +136,4 @@ TEST(ClassificationTest, CountryOfIssue) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_classification_test

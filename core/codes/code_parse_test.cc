@@ -9,7 +9,7 @@
 #include "core/codes/side.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::codes_code_parse_test {
 namespace {
 
 TEST(OrderStateTest, StoredValuesCodesAndNamesInThatOrder) {
@@ -139,4 +139,4 @@ TEST(CodeParseTest, RefusalsNameTheKindsRule) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_code_parse_test

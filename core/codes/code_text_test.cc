@@ -7,7 +7,7 @@
 
 #include "core/datatype/datatype.h"
 
-namespace vorthal {
+namespace vorthal::codes_code_text_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -80,4 +80,4 @@ TEST(CodeTextTest, OtherDatatypesAreNoCodes) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_code_text_test

@@ -7,7 +7,7 @@
 
 #include "core/string/ascii.h"
 
-namespace vorthal {
+namespace vorthal::codes_cusip_code_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -90,4 +90,4 @@ TEST(CusipCodeTest, ValidatorAndCheckDigitDoNotUpperCase) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_cusip_code_test

@@ -9,7 +9,7 @@
 #include "core/decimal/int256.h"
 #include "core/scalar/scalar.h"
 
-namespace vorthal {
+namespace vorthal::codes_decimal18_test {
 namespace {
 
 using I128 = __int128;
@@ -92,4 +92,4 @@ TEST(Decimal18, ShortestPlainText) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_decimal18_test

@@ -7,7 +7,7 @@
 
 #include "core/string/ascii.h"
 
-namespace vorthal {
+namespace vorthal::codes_figi_code_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -117,4 +117,4 @@ TEST(FigiCodeTest, IsCanonicalOnlyForTheStoredSpelling) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_figi_code_test

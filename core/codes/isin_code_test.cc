@@ -9,7 +9,7 @@
 #include "core/codes/sedol_code.h"
 #include "core/string/ascii.h"
 
-namespace vorthal {
+namespace vorthal::codes_isin_code_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -120,4 +120,4 @@ TEST(IsinCodeTest, NationalNumbersOfIsinsAreIdentifiers) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_isin_code_test

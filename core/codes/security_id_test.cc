@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorthal {
+namespace vorthal::codes_security_id_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -448,4 +448,4 @@ TEST(SecurityIdsTest, AddNationalFromIsin) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_security_id_test

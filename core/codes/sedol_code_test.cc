@@ -7,7 +7,7 @@
 
 #include "core/string/ascii.h"
 
-namespace vorthal {
+namespace vorthal::codes_sedol_code_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -88,4 +88,4 @@ TEST(SedolCodeTest, CheckDigitNeedsSixValuedCharacters) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_sedol_code_test

@@ -7,7 +7,7 @@
 
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::codes_side_test {
 namespace {
 
 TEST(SideTest, MembersKeepTheirOrderStoredValuesAndCodes) {
@@ -108,4 +108,4 @@ TEST(SideTest, ParseNamesTheRefusedTextQuotedAndEscaped) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::codes_side_test

@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_datatype_id_test {
 namespace {
 
 TEST(DataTypeIdTest, EveryVariantHasADistinctAssignedCode) {
@@ -92,4 +92,4 @@ TEST(DataTypeIdTest, UnionModesAndKindsFromStr) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_datatype_id_test

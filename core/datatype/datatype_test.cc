@@ -9,7 +9,7 @@
 #include "core/datatype/field.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_datatype_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -264,4 +264,4 @@ TEST(DataTypeTest, VariantMembersTakeTheirPositionsAsTypeIds) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_datatype_test

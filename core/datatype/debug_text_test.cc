@@ -13,7 +13,7 @@
 #include "core/metadata/field_metadata.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::datatype_debug_text_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -305,4 +305,4 @@ TEST(ShortTextTest, FixDecimals) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_debug_text_test

@@ -8,7 +8,7 @@
 #include "core/datatype/field.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_default_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -274,4 +274,4 @@ TEST(DefaultPlanTest, PathTextsWriteEachStep) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_default_test

@@ -14,7 +14,7 @@
 #include "core/metadata/field_metadata.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::datatype_field_order_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -443,4 +443,4 @@ TEST(FieldEditTest, WithCheckedDatatypeRefusalLeavesTheFieldAsItWas) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_field_order_test

@@ -12,7 +12,7 @@
 #include "core/error.h"
 #include "core/metadata/field_metadata.h"
 
-namespace vorthal {
+namespace vorthal::datatype_field_properties_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -361,4 +361,4 @@ TEST(ReservedPropertyTest, DigestFieldLenCountsChildrenThatAreNoHolders) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_field_properties_test

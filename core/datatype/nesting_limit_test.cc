@@ -8,7 +8,7 @@
 #include "core/datatype/field.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_nesting_limit_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -68,4 +68,4 @@ TEST(NestingLimitTest, NodesAreBoundedAtOneMillion) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_nesting_limit_test

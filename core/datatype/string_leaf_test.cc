@@ -11,7 +11,7 @@
 #include "core/datatype/datatype.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_string_leaf_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -168,4 +168,4 @@ TEST(BytesLayoutTest, FixedWidthSliceChecksLengths) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_string_leaf_test

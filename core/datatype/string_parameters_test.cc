@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_string_parameters_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -142,4 +142,4 @@ TEST(StringParametersTest, LayoutSpellings) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_string_parameters_test

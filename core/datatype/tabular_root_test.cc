@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::datatype_tabular_root_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -52,4 +52,4 @@ TEST(StructRootTest, ChecksOfTabularRoots) {
   EXPECT_TRUE(check_tabular_root(root_with({})).ok());
 }
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::datatype_tabular_root_test

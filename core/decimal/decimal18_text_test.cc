@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::decimal_decimal18_text_test {
 namespace {
 
 using I128 = __int128;
@@ -91,4 +91,4 @@ TEST(IcebergDecimalText, RefusesWithTheInputQuoted) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::decimal_decimal18_text_test

@@ -9,7 +9,7 @@
 #include "core/datatype/datatype.h"
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::decimal_decimal_text_test {
 namespace {
 
 constexpr std::string_view TWO_POW_255 =
@@ -203,4 +203,4 @@ TEST(DecimalTextTest, WrittenTextReadsBack) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::decimal_decimal_text_test

@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::decimal_int256_test {
 namespace {
 
 constexpr std::string_view MIN_TEXT =
@@ -753,4 +753,4 @@ TEST(Int256Test, StripsAFactorKeepingTheSign) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::decimal_int256_test

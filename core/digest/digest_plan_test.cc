@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/metadata/field_metadata.h"
 
-namespace vorthal {
+namespace vorthal::digest_digest_plan_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -401,4 +401,4 @@ TEST(DigestPlanTest, UnitsAreWrittenOnlyOnCoupledHolders) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::digest_digest_plan_test

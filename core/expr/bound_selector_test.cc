@@ -3,7 +3,7 @@
 #include <arrow/api.h>
 #include <gtest/gtest.h>
 
-namespace vorthal {
+namespace vorthal::expr_bound_selector_test {
 namespace {
 
 std::shared_ptr<arrow::RecordBatch> sample_batch() {
@@ -59,4 +59,4 @@ TEST(BoundSelector, RefusesAColumnPastTheBatchOrOfAnotherType) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::expr_bound_selector_test

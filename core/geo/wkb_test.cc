@@ -11,7 +11,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::geo_wkb_test {
 namespace {
 
 // Writes WKB fields in one byte order, switchable between fields.
@@ -228,4 +228,4 @@ TEST(WkbValueTest, CollectionsNestAtMost64Levels) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::geo_wkb_test

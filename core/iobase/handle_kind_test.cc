@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vorthal {
+namespace vorthal::iobase_handle_kind_test {
 namespace {
 
 using H = HandleKind;
@@ -89,4 +89,4 @@ TEST(HandleKindTest, RecordAndTextLayerDefaults) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::iobase_handle_kind_test

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vorthal {
+namespace vorthal::iobase_media_wrap_test {
 namespace {
 
 using H = HandleKind;
@@ -143,4 +143,4 @@ TEST(MediaWrapTest, WrapsOneLayerAtATime) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::iobase_media_wrap_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::json_json_tree_test {
 namespace {
 
 std::string json_compact_or_error(std::string_view text) {
@@ -137,4 +137,4 @@ TEST(JsonTreeTest, LineAndColumnCountLinesAndCharacters) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::json_json_tree_test

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::metadata_field_metadata_test {
 namespace {
 
 FieldMetadata metadata_of(std::vector<std::pair<std::string, std::string>> pairs) {
@@ -204,4 +204,4 @@ TEST(FieldMetadataTest, ClearPropertiesRemovesOneNamespace) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::metadata_field_metadata_test

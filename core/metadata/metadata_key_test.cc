@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/uri/url.h"
 
-namespace vorthal {
+namespace vorthal::metadata_metadata_key_test {
 namespace {
 
 TEST(MetadataPrefixTest, NamespaceTextsOfSchemes) {
@@ -256,4 +256,4 @@ TEST(MetadataKeyTest, NumberParsersAtTheirBounds) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::metadata_metadata_key_test

@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/quoted.h"
 
-namespace vorthal {
+namespace vorthal::metadata_validation_test {
 namespace {
 
 using Paths = std::vector<std::string>;
@@ -254,4 +254,4 @@ TEST(PythonNameTest, DottedModulesAndQualifiedNames) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::metadata_validation_test

@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/string/ascii.h"
 
-namespace vorthal {
+namespace vorthal::mime_type_media_type_test {
 namespace {
 
 using K = KnownMimeType;
@@ -524,4 +524,4 @@ TEST(MediaType, SetEncodingsChecksAndKeepsAnEqualList) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::mime_type_media_type_test

@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::mime_type_mime_type_test {
 namespace {
 
 using K = KnownMimeType;
@@ -499,4 +499,4 @@ TEST(MimeTypeTest, TrimBlanksAndTokenCharacters) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::mime_type_mime_type_test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::parquet_parquet_compression_test {
 namespace {
 
 TEST(ParquetCompressionTest, TextNamesTheKindAndItsLevel) {
@@ -37,4 +37,4 @@ TEST(ParquetCompressionTest, TextNamesTheKindAndItsLevel) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parquet_parquet_compression_test

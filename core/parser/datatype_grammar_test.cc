@@ -14,7 +14,7 @@
 #include "core/parser/grammar_test_support.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::parser_datatype_grammar_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -599,4 +599,4 @@ TEST(DataTypeFromStrTest, CanonicalFieldTextOfRandomFieldsReadsBackAsFieldExpres
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_datatype_grammar_test

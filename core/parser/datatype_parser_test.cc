@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::parser_datatype_parser_test {
 namespace {
 
 const error_fields::Parse& parse_fields(const Error& error) {
@@ -224,4 +224,4 @@ TEST(DataTypeParserTest, UnitArgumentsStopAtTheirEnd) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_datatype_parser_test

@@ -10,7 +10,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::parser_datatype_tokens_test {
 namespace {
 
 DataTypeToken word(std::string text, std::size_t start, std::size_t end) {
@@ -179,4 +179,4 @@ TEST(DataTypeTokensTest, ClosingPunctuation) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_datatype_tokens_test

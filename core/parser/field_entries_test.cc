@@ -10,7 +10,7 @@
 #include "core/parser/datatype_parser.h"
 #include "core/parser/grammar_test_support.h"
 
-namespace vorthal {
+namespace vorthal::parser_field_entries_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -219,4 +219,4 @@ TEST(FieldEntriesTest, ParameterReaders) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_field_entries_test

@@ -9,7 +9,7 @@
 #include "core/metadata/field_metadata.h"
 #include "core/parser/field_text.h"
 
-namespace vorthal {
+namespace vorthal::parser_field_expression_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -252,4 +252,4 @@ TEST(FieldTextTest, Services) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_field_expression_test

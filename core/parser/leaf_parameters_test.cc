@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/parser/grammar_test_support.h"
 
-namespace vorthal {
+namespace vorthal::parser_leaf_parameters_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -110,4 +110,4 @@ TEST(LeafParametersTest, ReadsByteParameters) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_leaf_parameters_test

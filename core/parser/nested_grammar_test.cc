@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/parser/grammar_test_support.h"
 
-namespace vorthal {
+namespace vorthal::parser_nested_grammar_test {
 namespace {
 
 using Tag = DataTypeTag;
@@ -220,4 +220,4 @@ TEST(NestedGrammarTest, Maps) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::parser_nested_grammar_test

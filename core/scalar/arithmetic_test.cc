@@ -14,7 +14,7 @@
 #include "core/decimal/int256.h"
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::scalar_arithmetic_test {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -2422,4 +2422,4 @@ TEST(ArithmeticTest, FloatToWidthRoundsOnceAndReportsChanges) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_arithmetic_test

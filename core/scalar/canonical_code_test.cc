@@ -23,7 +23,7 @@
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_canonical_code_test {
 namespace {
 
 DataType plain(DataTypeTag tag) { return DataType(tag); }
@@ -298,4 +298,4 @@ TEST(CanonicalIdentityTest, VariantEncodingErrorsPassThrough) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_canonical_code_test

@@ -19,7 +19,7 @@
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
 
-namespace vorthal {
+namespace vorthal::scalar_canonical_nested_test {
 namespace {
 
 DataType plain(DataTypeTag tag) { return DataType(tag); }
@@ -560,4 +560,4 @@ TEST(ConvertUnderFieldTest, EntriesAreConvertedPairByPair) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_canonical_nested_test

@@ -14,7 +14,7 @@
 #include "core/scalar/scalar.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_canonical_temporal_test {
 namespace {
 
 constexpr std::int64_t TWO_POW_31 = std::int64_t{1} << 31;
@@ -357,4 +357,4 @@ TEST(CanonicalTemporalTest, TemporalEqComparesKindCountUnitAndZone) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_canonical_temporal_test

@@ -17,7 +17,7 @@
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
 
-namespace vorthal {
+namespace vorthal::scalar_canonical_test {
 namespace {
 
 constexpr UInt128 TWO_POW_127 = static_cast<UInt128>(1) << 127;
@@ -488,4 +488,4 @@ TEST(CanonicalScalarTest, DecimalForScaleAndDecimalEquality) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_canonical_test

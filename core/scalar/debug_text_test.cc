@@ -22,7 +22,7 @@
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_debug_text_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -359,4 +359,4 @@ TEST(SerieDisplayTest, RunsAndColumnsListTheirRows) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_debug_text_test

@@ -13,7 +13,7 @@
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
 
-namespace vorthal {
+namespace vorthal::scalar_field_scalar_test {
 namespace {
 
 DataType plain(DataTypeTag tag) { return DataType(tag); }
@@ -151,4 +151,4 @@ TEST(FieldCanonicalizeValueTest, RowsUnderAStructRoot) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_field_scalar_test

@@ -27,7 +27,7 @@
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_field_value_test {
 namespace {
 
 DataType plain(DataTypeTag tag) { return DataType(tag); }
@@ -513,4 +513,4 @@ TEST(DefaultForFieldTest, LeafDefaultsPassTheirOwnChecks) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_field_value_test

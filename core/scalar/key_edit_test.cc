@@ -13,7 +13,7 @@
 #include "core/scalar/mapping.h"
 #include "core/scalar/record_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_key_edit_test {
 namespace {
 
 Scalar text_value(std::string_view text) { return Scalar::string(SmallString(text)); }
@@ -182,4 +182,4 @@ TEST(KeyEdit, OtherKindsAreRefusedNamingTheKindMet) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_key_edit_test

@@ -18,7 +18,7 @@
 #include "core/scalar/serie.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_leaf_check_test {
 namespace {
 
 DataType plain(DataTypeTag tag) { return DataType(tag); }
@@ -361,4 +361,4 @@ TEST(IntoRowRunTest, ColumnsBecomeRunsAndEverythingElseStays) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_leaf_check_test

@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::scalar_mapping_test {
 namespace {
 
 Scalar text_value(std::string_view text) { return Scalar::string(SmallString(text)); }
@@ -214,4 +214,4 @@ TEST(SetKey, SortedMapGivesMapAndOtherKindsFail) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_mapping_test

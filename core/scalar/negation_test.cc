@@ -12,7 +12,7 @@
 #include "core/scalar/arithmetic.h"
 #include "core/scalar/record_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_negation_test {
 namespace {
 
 constexpr Int128 I128_MIN = std::numeric_limits<Int128>::min();
@@ -172,4 +172,4 @@ TEST(ScalarNegate, RefusesWhatHasNoSignedNegation) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_negation_test

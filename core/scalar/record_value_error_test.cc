@@ -8,7 +8,7 @@
 
 #include "core/datatype/datatype.h"
 
-namespace vorthal {
+namespace vorthal::scalar_record_value_error_test {
 namespace {
 
 TEST(RecordValueError, ReRootsUnderTheSegments) {
@@ -76,4 +76,4 @@ TEST(CanonicalizationFailure, NamesTheDatatypeIdentifier) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_record_value_error_test

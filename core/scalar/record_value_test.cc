@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/scalar/mapping.h"
 
-namespace vorthal {
+namespace vorthal::scalar_record_value_test {
 namespace {
 
 RecordFields named_pairs(std::vector<std::string_view> names) {
@@ -144,4 +144,4 @@ TEST(SetField, OtherKindsFail) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_record_value_test

@@ -21,7 +21,7 @@
 #include "core/temporal/timezone.h"
 #include "core/variant/variant.h"
 
-namespace vorthal {
+namespace vorthal::scalar_scalar_document_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -404,4 +404,4 @@ TEST(ScalarDocumentTest, ArraysOfDocuments) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_scalar_document_test

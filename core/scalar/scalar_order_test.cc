@@ -27,7 +27,7 @@
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_scalar_order_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -920,4 +920,4 @@ TEST(ScalarOrderTest, RandomNumbersOrderExactlyAndHashByValue) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_scalar_order_test

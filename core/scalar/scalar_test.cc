@@ -13,7 +13,7 @@
 #include "core/panic.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::scalar_scalar_test {
 namespace {
 
 TEST(ScalarKind, NamesIdsAndRanksFollowTheTagTable) {
@@ -222,4 +222,4 @@ TEST(Scalar, HalfToSingle) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_scalar_test

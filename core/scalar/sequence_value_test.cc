@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::scalar_sequence_value_test {
 namespace {
 
 Scalar text_value(std::string_view text) { return Scalar::string(SmallString(text)); }
@@ -148,4 +148,4 @@ TEST(SequenceValues, DecodedSequencesStopAtTheFirstFailure) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_sequence_value_test

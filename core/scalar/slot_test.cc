@@ -12,7 +12,7 @@
 #include "core/error.h"
 #include "core/json/json_tree.h"
 
-namespace vorthal {
+namespace vorthal::scalar_slot_test {
 namespace {
 
 std::vector<std::uint8_t> byte_run(std::size_t length) {
@@ -309,4 +309,4 @@ TEST(DocumentValues, MappingEntriesKeepTheArrayOrder) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_slot_test

@@ -13,7 +13,7 @@
 #include "core/scalar/scalar_document.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_structural_wire_test {
 namespace {
 
 // The text of a Json error (without its position), or a note that the error
@@ -612,4 +612,4 @@ TEST(StructuralWireTest, ReadFormConvertsOnItsOwn) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_structural_wire_test

@@ -12,7 +12,7 @@
 #include "core/error.h"
 #include "core/scalar/scalar.h"
 
-namespace vorthal {
+namespace vorthal::scalar_temporal_count_test {
 namespace {
 
 constexpr std::int64_t I64_MAX = std::numeric_limits<std::int64_t>::max();
@@ -125,4 +125,4 @@ TEST(TemporalCountTest, FromCountBuildsTheDatatypesValue) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_temporal_count_test

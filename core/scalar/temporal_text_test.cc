@@ -11,7 +11,7 @@
 #include "core/error.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_temporal_text_test {
 namespace {
 
 // A Parse failure: its subject, position and message.
@@ -319,4 +319,4 @@ TEST(TemporalTextTest, ZoneTableOffsetsAreWholeMinutes) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_temporal_text_test

@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_value_reading_test {
 namespace {
 
 TEST(ValueReadingTest, NaiveDateTimesKeepTheirPrecisionAndRefuseAZone) {
@@ -85,4 +85,4 @@ TEST(ValueReadingTest, RunEndRangesCoverTheRowsAskedFor) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_value_reading_test

@@ -13,7 +13,7 @@
 #include "core/scalar/value_stream.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::scalar_value_stream_reader_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -387,4 +387,4 @@ TEST(ValueStreamReaderTest, LeafBuildersCheckTheirLeaf) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_value_stream_reader_test

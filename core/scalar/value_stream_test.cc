@@ -18,7 +18,7 @@
 #include "core/temporal/timezone.h"
 #include "core/variant/variant.h"
 
-namespace vorthal {
+namespace vorthal::scalar_value_stream_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -374,4 +374,4 @@ TEST(ValueStreamTest, DeepValuesAreWrittenWithoutRecursion) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_value_stream_test

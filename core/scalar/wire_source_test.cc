@@ -9,7 +9,7 @@
 #include "core/error.h"
 #include "core/json/json_tree.h"
 
-namespace vorthal {
+namespace vorthal::scalar_wire_source_test {
 namespace {
 
 // Walks a document with a source, writing what it reads as a flat trace.
@@ -135,4 +135,4 @@ TEST(WireSourceTest, SyntaxFaultsAndNestingAreErrorsWithPositions) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::scalar_wire_source_test

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::string_fold_test {
 namespace {
 
 TEST(FoldLogicalNameTest, FoldsCaseAndDropsSeparators) {
@@ -58,4 +58,4 @@ TEST(FoldNameTest, FoldsAsciiBytesOnly) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::string_fold_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::string_location_mask_test {
 namespace {
 
 TEST(LocationMaskTest, MasksUserInformationOfUris) {
@@ -73,4 +73,4 @@ TEST(LocationMaskTest, StaysLinearOnLongKeys) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::string_location_mask_test

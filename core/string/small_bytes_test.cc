@@ -11,7 +11,7 @@
 
 #include "core/panic.h"
 
-namespace vorthal {
+namespace vorthal::string_small_bytes_test {
 namespace {
 
 std::vector<std::uint8_t> sample(std::size_t n) {
@@ -115,4 +115,4 @@ TEST(SmallBytesTest, HoldersOfOneBlockAreIndependent) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::string_small_bytes_test

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::temporal_temporal_unit_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -112,4 +112,4 @@ TEST(TemporalUnitTest, RefusesOtherTextsAtTheFirstImpossibleCharacter) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::temporal_temporal_unit_test

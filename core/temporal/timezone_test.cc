@@ -15,7 +15,7 @@
 #include "core/panic.h"
 #include "core/temporal/timezone_internal.h"
 
-namespace vorthal {
+namespace vorthal::temporal_timezone_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -667,4 +667,4 @@ TEST(CivilCalendarTest, EndsOfTheRange) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::temporal_timezone_test

@@ -11,7 +11,7 @@
 #include "core/string/small_string.h"
 #include "core/temporal/timezone.h"
 
-namespace vorthal {
+namespace vorthal::temporal_timezone_text_test {
 namespace {
 
 TEST(TimezoneNameText, NamesEveryCodeRange) {
@@ -103,4 +103,4 @@ TEST(TimezoneErrors, ZoneColumnReadErrorCarriesTheReadersMessage) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::temporal_timezone_text_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::uri_authority_test {
 namespace {
 
 void expect_authority_error(const Error& error, std::string_view target, std::uint64_t position,
@@ -174,4 +174,4 @@ TEST(AuthorityTest, UncServerNamesAreEscapedBeforeTheyAreValidated) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_authority_test

@@ -11,7 +11,7 @@
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 
-namespace vorthal {
+namespace vorthal::uri_file_name_test {
 namespace {
 
 using K = KnownMimeType;
@@ -334,4 +334,4 @@ TEST(FileNameTest, ClearsAndRemovesExtensions) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_file_name_test

@@ -7,7 +7,7 @@
 
 #include "core/uri/query.h"
 
-namespace vorthal {
+namespace vorthal::uri_percent_test {
 namespace {
 
 using namespace std::string_view_literals;
@@ -1236,4 +1236,4 @@ TEST(PercentTest, EncodersAgreeWithQuote) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_percent_test

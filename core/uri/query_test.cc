@@ -9,7 +9,7 @@
 
 #include "core/uri/percent.h"
 
-namespace vorthal {
+namespace vorthal::uri_query_test {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -176,4 +176,4 @@ TEST(QueryTest, SetAndRemove) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_query_test

@@ -8,7 +8,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::uri_scheme_test {
 namespace {
 
 TEST(SchemeTest, ReadsKnownSchemesInAnyLetterCase) {
@@ -113,4 +113,4 @@ TEST(SchemeTest, EqualityComparesTexts) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_scheme_test

@@ -8,7 +8,7 @@
 #include "core/mime_type/mime_type.h"
 #include "core/uri/uri.h"
 
-namespace vorthal {
+namespace vorthal::uri_uri_file_name_test {
 namespace {
 
 Uri parsed(std::string_view text) {
@@ -61,4 +61,4 @@ TEST(UriFileName, EditsKeepTheRestAndRefuseWithoutChange) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_uri_file_name_test

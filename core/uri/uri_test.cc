@@ -11,7 +11,7 @@
 
 #include "core/json/json_tree.h"
 
-namespace vorthal {
+namespace vorthal::uri_uri_test {
 namespace {
 
 using namespace std::string_literals;
@@ -464,4 +464,4 @@ TEST(UriTest, ReadJsonReadsADocumentInsideALargerOne) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_uri_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace vorthal {
+namespace vorthal::uri_url_test {
 namespace {
 
 TEST(UrlTest, NarrowsUrisThatNameAReachablePlace) {
@@ -76,4 +76,4 @@ TEST(UrlTest, OrderHashAndDocumentAreThoseOfTheUri) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_url_test

@@ -11,7 +11,7 @@
 #include "core/mime_type/media_type.h"
 #include "core/mime_type/mime_type.h"
 
-namespace vorthal {
+namespace vorthal::uri_urn_test {
 namespace {
 
 Result<Urn> parse_urn(std::string_view text) {
@@ -225,4 +225,4 @@ TEST(UrnTest, DocumentOrderAndHash) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uri_urn_test

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::uuid_uuid_text_test {
 namespace {
 
 std::string uuid_text(const Uuid& uuid) {
@@ -71,4 +71,4 @@ TEST(UuidTextTest, MalformedInputsNameTheFirstFault) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::uuid_uuid_text_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vorthal {
+namespace vorthal::value_value_path_test {
 namespace {
 
 TEST(ValuePathTest, NamesAreWrittenAsIdentifiersOrQuoted) {
@@ -35,4 +35,4 @@ TEST(ValuePathTest, NamesAreWrittenAsIdentifiersOrQuoted) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::value_value_path_test

@@ -10,7 +10,7 @@
 #include "core/scalar/scalar.h"
 #include "core/variant/variant.h"
 
-namespace vorthal {
+namespace vorthal::variant_variant_decode_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -167,4 +167,4 @@ TEST(VariantDecodeTest, EmptyContainersAndDeepNesting) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::variant_variant_decode_test

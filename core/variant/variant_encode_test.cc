@@ -16,7 +16,7 @@
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
-namespace vorthal {
+namespace vorthal::variant_variant_encode_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -282,4 +282,4 @@ TEST(VariantEncoderTest, ManyKeysWidenTheDictionaryOffsets) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::variant_variant_encode_test

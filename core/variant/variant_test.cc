@@ -9,7 +9,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::variant_variant_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -211,4 +211,4 @@ TEST(VariantValueTest, RefusesBadMetadataFirstThenAnEmptyValue) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::variant_variant_test

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 
-namespace vorthal {
+namespace vorthal::version_version_value_test {
 namespace {
 
 TEST(VersionTest, ReadsMajorMinorAndPatch) {
@@ -109,4 +109,4 @@ TEST(VersionTest, OrdersByMajorMinorPatch) {
 }
 
 }  // namespace
-}  // namespace vorthal
+}  // namespace vorthal::version_version_value_test
