@@ -1,6 +1,7 @@
 #include "core/scalar/canonical.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ Result<CanonicalScalar> canon_float(const DataType& type, const Scalar& value) {
                          : type.tag() == DataTypeTag::Float32 ? 32
                                                               : 64;
   VORTHAL_ASSIGN_OR_RETURN(auto restated, Scalar::float_to_width(value, width));
+  // Narrowing rounds to the nearest value of the width, but a finite value
+  // beyond the width's range would be stored as an infinity.
+  if (std::isinf(*restated.first.as_f64()) && std::isfinite(*value.as_f64())) {
+    return canon_refusal("float does not fit declared width");
+  }
   return CanonicalScalar{std::move(restated.first), restated.second};
 }
 

@@ -79,7 +79,9 @@ Result<std::string_view> check_leaf_text(StringLayout layout, std::uint32_t widt
 //     at that width ("integer does not fit declared width"; "validated signed
 //     value could not be canonicalized from {kind}"; "validated unsigned value
 //     could not be canonicalized" for a non-integer or a negative value);
-//   floats: Scalar::float_to_width at the declared width;
+//   floats: Scalar::float_to_width at the declared width, which rounds to
+//     the nearest value; a finite value that would become an infinity is
+//     refused ("float does not fit declared width");
 //   decimals: an integer or decimal restated exactly at the declared scale and
 //     width ("expected a d32 representable at scale {scale}", "decimal32
 //     coefficient does not fit signed 32 bits", and the same for d64, d128 and

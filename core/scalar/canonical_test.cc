@@ -306,6 +306,27 @@ TEST(CanonicalScalarTest, NullsBooleansFloatsAndDictionaries) {
   });
 }
 
+TEST(CanonicalScalarTest, FloatsNarrowToNearestButNeverToAnInfinity) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  constexpr std::string_view TOO_WIDE = "invalid record value at $: float does not fit declared width";
+  run_cases({
+      accepts("0.1 rounds into float16", plain(DataTypeTag::Float16), Scalar::f64(0.1),
+              Scalar::f16_bits(0x2E66), true),
+      accepts("largest float16", plain(DataTypeTag::Float16), Scalar::f64(65504.0),
+              Scalar::f16_bits(0x7BFF), true),
+      accepts("1e-300 rounds to zero in float32", plain(DataTypeTag::Float32), Scalar::f64(1e-300),
+              Scalar::f32(0.0f), true),
+      accepts("an infinity stays one", plain(DataTypeTag::Float32), Scalar::f64(-infinity),
+              Scalar::f32(-std::numeric_limits<float>::infinity()), true),
+      refuses("65520 into float16", plain(DataTypeTag::Float16), Scalar::f64(65520.0), TOO_WIDE),
+      refuses("f32 1e10 into float16", plain(DataTypeTag::Float16), Scalar::f32(1e10f), TOO_WIDE),
+      refuses("1e300 into float32", plain(DataTypeTag::Float32), Scalar::f64(1e300), TOO_WIDE),
+      refuses("-1e300 into float32", plain(DataTypeTag::Float32), Scalar::f64(-1e300), TOO_WIDE),
+      refuses("a text beyond float16", plain(DataTypeTag::Float16), text(ScalarTag::String, "7e4"),
+              TOO_WIDE),
+  });
+}
+
 TEST(CanonicalScalarTest, TextsAreReadInTheDeclaredFamily) {
   run_cases({
       accepts("signed integer", plain(DataTypeTag::Int32), text(ScalarTag::String, "-42"),
