@@ -81,7 +81,8 @@ TEST(Decimal18, WideCoefficientsAreRestatedIn256Bits) {
   // A coefficient past 128 bits whose dropped digits are zeros still has a
   // value within range.
   const Int256 ten_pow_40 = *Int256::from_str("10000000000000000000000000000000000000000");
-  const Int256 ten_pow_56 = *Int256::from_str("100000000000000000000000000000000000000000000000000000000");
+  const Int256 ten_pow_56 =
+      *Int256::from_str("100000000000000000000000000000000000000000000000000000000");
   struct Case {
     const char* label;
     Scalar value;

@@ -476,7 +476,9 @@ Result<Scalar> canon_record_mapping(const Scalar& record) {
   const RecordFields& fields = record.record_fields();
   MappingEntries entries;
   entries.reserve(fields.size());
-  for (const RecordField& field : fields) entries.emplace_back(Scalar::string(field.first), field.second);
+  for (const RecordField& field : fields) {
+    entries.emplace_back(Scalar::string(field.first), field.second);
+  }
   return Scalar::mapping_from_entries(std::move(entries));
 }
 

@@ -310,7 +310,8 @@ TEST(CanonicalScalarTest, NullsBooleansFloatsAndDictionaries) {
 
 TEST(CanonicalScalarTest, FloatsNarrowToNearestButNeverToAnInfinity) {
   const double infinity = std::numeric_limits<double>::infinity();
-  constexpr std::string_view TOO_WIDE = "invalid record value at $: float does not fit declared width";
+  constexpr std::string_view TOO_WIDE =
+      "invalid record value at $: float does not fit declared width";
   run_cases({
       accepts("0.1 rounds into float16", plain(DataTypeTag::Float16), Scalar::f64(0.1),
               Scalar::f16_bits(0x2E66), true),
@@ -435,7 +436,8 @@ TEST(CanonicalScalarTest, ValuesAreConvertedBeforeTheirCanonicalForm) {
   const Scalar record_a1 =
       StructValue::from_pairs({{SmallString("a"), Scalar::i64(1)}}).value();
   const Scalar record_ba =
-      StructValue::from_pairs({{SmallString("b"), Scalar::i8(2)}, {SmallString("a"), Scalar::i8(1)}})
+      StructValue::from_pairs(
+          {{SmallString("b"), Scalar::i8(2)}, {SmallString("a"), Scalar::i8(1)}})
           .value();
   const Scalar string_a = Scalar::string(SmallString("a"));
   const Scalar string_b = Scalar::string(SmallString("b"));
@@ -479,9 +481,11 @@ TEST(CanonicalScalarTest, ValuesAreConvertedBeforeTheirCanonicalForm) {
        temporal_of(ScalarTag::DateTime64, STAMP * 1000 + 250, TimeUnit::Millisecond), {}},
       {"time64 text", DataType::time64(TimeUnit::Nanosecond), text(ScalarTag::String, "01:02:03"),
        temporal_of(ScalarTag::Time64, 3723'000'000'000, TimeUnit::Nanosecond), {}},
-      {"time32 text", DataType::time32(TimeUnit::Millisecond), text(ScalarTag::String, "01:02:03.5"),
+      {"time32 text", DataType::time32(TimeUnit::Millisecond),
+       text(ScalarTag::String, "01:02:03.5"),
        temporal_of(ScalarTag::Time32, 3'723'500, TimeUnit::Millisecond), {}},
-      {"duration64 count text", DataType::duration64(TimeUnit::Second), text(ScalarTag::String, "5"),
+      {"duration64 count text", DataType::duration64(TimeUnit::Second),
+       text(ScalarTag::String, "5"),
        temporal_of(ScalarTag::Duration64, 5, TimeUnit::Second), {}},
       {"duration32 ISO text", DataType::duration32(TimeUnit::Millisecond),
        text(ScalarTag::String, "PT1.5S"),
