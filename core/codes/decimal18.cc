@@ -7,6 +7,7 @@
 
 #include "core/decimal/decimal18_text.h"
 #include "core/decimal/decimal_text.h"
+#include "core/decimal/int256.h"
 #include "core/decimal/pow10.h"
 #include "core/scalar/scalar.h"
 
@@ -58,9 +59,14 @@ std::string shortest_plain_text(double value) {
 std::optional<__int128> to_decimal18(const Scalar& value) {
   const ScalarTag tag = value.tag();
   if (is_decimal_tag(tag)) {
-    const auto rescaled = Decimal::rescale(value, 18);
-    if (!rescaled || *rescaled <= -TEN_POW_38 || *rescaled >= TEN_POW_38) return std::nullopt;
-    return rescaled;
+    // Lowering the scale by more than 38 digits gives nothing. The rest is
+    // restated in 256 bits, so that a wide coefficient whose dropped digits
+    // are zeros still gives its value.
+    if (value.decimal_scale() - 18 > 38) return std::nullopt;
+    const std::optional<Int256> rescaled = Decimal::rescale_256(value, 18);
+    const std::optional<__int128> narrow = rescaled ? rescaled->to_i128() : std::nullopt;
+    if (!narrow || *narrow <= -TEN_POW_38 || *narrow >= TEN_POW_38) return std::nullopt;
+    return narrow;
   }
   if (is_integer_tag(tag)) {
     if (const auto small = value.to_i64()) return static_cast<__int128>(*small) * TEN_POW_18;

@@ -77,6 +77,29 @@ TEST(Decimal18, ConvertsEveryNumericKind) {
   }
 }
 
+TEST(Decimal18, WideCoefficientsAreRestatedIn256Bits) {
+  // A coefficient past 128 bits whose dropped digits are zeros still has a
+  // value within range.
+  const Int256 ten_pow_40 = *Int256::from_str("10000000000000000000000000000000000000000");
+  const Int256 ten_pow_56 =
+      *Int256::from_str("100000000000000000000000000000000000000000000000000000000");
+  struct Case {
+    const char* label;
+    Scalar value;
+    std::optional<I128> expected;
+  };
+  const Case cases[] = {
+      {"1 as 10^40 at scale 40", Scalar::d256(ten_pow_40, 40), E18},
+      {"-1 as -10^40 at scale 40", Scalar::d256(*Int256(0).checked_sub(ten_pow_40), 40), -E18},
+      {"10^19 as 10^56 at scale 37", Scalar::d256(ten_pow_56, 37), pow10(37)},
+      {"10^20 as 10^56 at scale 36, too large", Scalar::d256(ten_pow_56, 36), std::nullopt},
+      {"a remainder", Scalar::d256(*ten_pow_40.checked_add(Int256(1)), 40), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(to_decimal18(c.value)), show(c.expected)) << c.label;
+  }
+}
+
 TEST(Decimal18, ShortestPlainText) {
   const std::pair<double, const char*> cases[] = {
       {0.1, "0.1"},

@@ -15,6 +15,8 @@ using U128 = unsigned __int128;
 constexpr U128 TEN_POW_37 = pow10_u128(37);
 constexpr U128 TEN_POW_38 = pow10_u128(38);
 
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
 bool is_decimal_blank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
 }
@@ -48,7 +50,7 @@ Result<__int128> iceberg_decimal_from_text(std::string_view text) {
   std::int64_t exponent = 0;
   for (std::size_t i = 0; i < rest.size(); ++i) {
     const char c = rest[i];
-    if (c >= '0' && c <= '9') {
+    if (is_decimal_digit(c)) {
       seen_digit = true;
       if (magnitude < TEN_POW_37) {
         magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
@@ -64,7 +66,10 @@ Result<__int128> iceberg_decimal_from_text(std::string_view text) {
       continue;
     }
     if (c == ' ' || c == '\'' || c == ',' || c == '_') {
-      if (seen_point || !seen_digit) return decimal_text_error("expected a decimal", text);
+      // A group separator stands between two digits of the integer part.
+      const bool between_digits = i > 0 && is_decimal_digit(rest[i - 1]) &&
+                                  i + 1 < rest.size() && is_decimal_digit(rest[i + 1]);
+      if (seen_point || !between_digits) return decimal_text_error("expected a decimal", text);
       continue;
     }
     if (c == 'e' || c == 'E') {

@@ -90,5 +90,21 @@ TEST(IcebergDecimalText, RefusesWithTheInputQuoted) {
   EXPECT_TRUE(iceberg_decimal_from_text("1e-2147483648").ok());
 }
 
+TEST(IcebergDecimalText, GroupSeparatorsStandOnlyBetweenDigits) {
+  // A separator with no digit after it, or before the point or the
+  // exponent, leaves a malformed text rather than a number.
+  for (const std::string_view text : {"1,", "1_", "1'", "1 .5", "1 e5", "1,,000", "1,.5", "-1_"}) {
+    const auto value = iceberg_decimal_from_text(text);
+    EXPECT_FALSE(value.ok()) << text;
+    if (!value.ok()) {
+      EXPECT_EQ(value.error().message(),
+                "invalid decimal expression at byte 0: expected a decimal: " + std::string(text));
+    }
+  }
+  const auto grouped = iceberg_decimal_from_text("-1,000,000_0 5e1");
+  ASSERT_TRUE(grouped.ok()) << grouped.error().message();
+  EXPECT_TRUE(*grouped == -100'000'005 * pow10(19));
+}
+
 }  // namespace
 }  // namespace vorthal::decimal_decimal18_text_test

@@ -1,6 +1,7 @@
 #include "core/scalar/canonical.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -18,7 +19,10 @@
 #include "core/scalar/canonical_temporal.h"
 #include "core/scalar/field_value.h"
 #include "core/scalar/record_value_error.h"
+#include "core/scalar/temporal_text.h"
+#include "core/scalar/value_reading.h"
 #include "core/string/expected_got.h"
+#include "core/variant/variant.h"
 
 namespace vorthal {
 
@@ -111,6 +115,11 @@ Result<CanonicalScalar> canon_float(const DataType& type, const Scalar& value) {
                          : type.tag() == DataTypeTag::Float32 ? 32
                                                               : 64;
   VORTHAL_ASSIGN_OR_RETURN(auto restated, Scalar::float_to_width(value, width));
+  // Narrowing rounds to the nearest value of the width, but a finite value
+  // beyond the width's range would be stored as an infinity.
+  if (std::isinf(*restated.first.as_f64()) && std::isfinite(*value.as_f64())) {
+    return canon_refusal("float does not fit declared width");
+  }
   return CanonicalScalar{std::move(restated.first), restated.second};
 }
 
@@ -367,6 +376,56 @@ Result<Scalar> canon_parse_decimal(const DataType& type, std::string_view text) 
   return Scalar::d128(*read.coefficient.to_i128(), read.scale);
 }
 
+// Whether the text spells a base-10 integer: an optional sign, then digits.
+bool canon_is_integer_text(std::string_view text) {
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A temporal value of the datatype's family read from its text, at the
+// text's own resolution and zone; the canonical form then restates it in the
+// datatype's unit and checks its zone.
+Result<Scalar> canon_read_temporal_text(DataTypeTag tag, std::string_view text) {
+  switch (tag) {
+    case DataTypeTag::Date32:
+    case DataTypeTag::Date64: {
+      VORTHAL_ASSIGN_OR_RETURN(const std::int32_t days, temporal::parse_date(text));
+      return Scalar::temporal(ScalarTag::Date32, days, TimeUnit::Day, ZONE_NAIVE);
+    }
+    case DataTypeTag::Time32:
+    case DataTypeTag::Time64: {
+      VORTHAL_ASSIGN_OR_RETURN(const temporal::CountReading clock, temporal::parse_time(text));
+      // Below one day, a count in seconds or milliseconds fits 32 bits.
+      const bool narrow = clock.unit == TimeUnit::Second || clock.unit == TimeUnit::Millisecond;
+      return Scalar::temporal(narrow ? ScalarTag::Time32 : ScalarTag::Time64, clock.count,
+                              clock.unit, ZONE_NAIVE);
+    }
+    case DataTypeTag::DateTime64:
+      return read_datetime_text(text);
+    case DataTypeTag::Duration32:
+    case DataTypeTag::Duration64: {
+      VORTHAL_ASSIGN_OR_RETURN(const temporal::CountReading span, temporal::parse_duration(text));
+      return Scalar::temporal(ScalarTag::Duration64, span.count, span.unit, ZONE_NAIVE);
+    }
+    default:
+      break;
+  }
+  VORTHAL_CHECK(false, "a temporal text is read for a temporal datatype");
+  return Scalar();
+}
+
+// The family's reading of the text; a text the reader refuses that spells an
+// integer is a count in the declared unit, as an integer value is.
+Result<Scalar> canon_parse_temporal(DataTypeTag tag, std::string_view text) {
+  Result<Scalar> read = canon_read_temporal_text(tag, text);
+  if (read.ok() || !canon_is_integer_text(text)) return read;
+  return canon_parse_integer(DataTypeTag::Int64, text);
+}
+
 Result<CanonCoerced> canon_parse_in_family(const DataType& type, std::string_view text) {
   Result<Scalar> parsed = Scalar();
   switch (type.tag()) {
@@ -394,20 +453,46 @@ Result<CanonCoerced> canon_parse_in_family(const DataType& type, std::string_vie
     case DataTypeTag::Decimal256:
       parsed = canon_parse_decimal(type, text);
       break;
+    case DataTypeTag::Date32:
+    case DataTypeTag::Date64:
+    case DataTypeTag::Time32:
+    case DataTypeTag::Time64:
+    case DataTypeTag::DateTime64:
+    case DataTypeTag::Duration32:
+    case DataTypeTag::Duration64:
+      parsed = canon_parse_temporal(type.tag(), text);
+      break;
     default:
-      // The temporal families read their texts with their own canonical
-      // forms; every other datatype takes a text as it is.
+      // Every other datatype (intervals included) takes a text as it is.
       return CanonCoerced();
   }
   VORTHAL_ASSIGN_OR_RETURN(Scalar value, std::move(parsed));
   return CanonCoerced(std::move(value));
 }
 
-}  // namespace
+// A record's fields as the entries of a "map": each name as a "string" key.
+// The names are unique, so the keys are.
+Result<Scalar> canon_record_mapping(const Scalar& record) {
+  const RecordFields& fields = record.record_fields();
+  MappingEntries entries;
+  entries.reserve(fields.size());
+  for (const RecordField& field : fields) {
+    entries.emplace_back(Scalar::string(field.first), field.second);
+  }
+  return Scalar::mapping_from_entries(std::move(entries));
+}
 
-// ---------------------------------------------------------------------------
+// Whether a variant value is decoded before the datatype's rule: not for a
+// variant datatype, nor for the datatypes that hand the value to a declared
+// datatype of their own (which may be a variant): dictionaries, run-end
+// encoded values and unions.
+bool canon_decodes_variant(DataTypeTag tag) {
+  return tag != DataTypeTag::Variant && tag != DataTypeTag::Dictionary &&
+         tag != DataTypeTag::RunEndEncoded && tag != DataTypeTag::Union;
+}
 
-Result<std::optional<Scalar>> coerce_to_declared(const DataType& type, const Scalar& value) {
+// The conversions of a value that is no variant (or a decoded one).
+Result<CanonCoerced> canon_coerce_content(const DataType& type, const Scalar& value) {
   if (value.id() == type.id()) return CanonCoerced();
   const ScalarTag tag = value.tag();
   if (type.is_string()) {
@@ -421,8 +506,28 @@ Result<std::optional<Scalar>> coerce_to_declared(const DataType& type, const Sca
     }
     return CanonCoerced();
   }
+  if (tag == ScalarTag::Struct &&
+      (type.tag() == DataTypeTag::Map || type.tag() == DataTypeTag::SortedMap)) {
+    VORTHAL_ASSIGN_OR_RETURN(Scalar mapping, canon_record_mapping(value));
+    return CanonCoerced(std::move(mapping));
+  }
   if (!is_string_tag(tag)) return CanonCoerced();
   return canon_parse_in_family(type, value.small_text().view());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Result<std::optional<Scalar>> coerce_to_declared(const DataType& type, const Scalar& value) {
+  if (value.tag() != ScalarTag::Variant || !canon_decodes_variant(type.tag())) {
+    return canon_coerce_content(type, value);
+  }
+  // The content of a variant goes through the other conversions in turn.
+  VORTHAL_ASSIGN_OR_RETURN(Scalar content, value.variant_value().decode());
+  VORTHAL_ASSIGN_OR_RETURN(CanonCoerced converted, canon_coerce_content(type, content));
+  if (converted) return converted;
+  return CanonCoerced(std::move(content));
 }
 
 Result<CanonicalScalar> canonicalize_scalar(const DataType& type, const Scalar& value) {

@@ -42,7 +42,11 @@ struct CanonicalScalar {
 //
 // The conversion that runs before the canonical form: none (the value is left
 // as it is) when the value already proves the datatype's identifier or when no
-// conversion applies, else the converted value:
+// conversion applies, else the converted value. A variant value is decoded
+// first (VariantValue::decode, whose Codec error is the answer) and its
+// content goes through the rules below, then counts as converted; not under a
+// variant datatype, nor under a dictionary, run-end encoded or union datatype,
+// which hand the value on to a datatype of their own. Then:
 //   string datatypes: a code, side, boolean, integer, float, decimal or uuid
 //     becomes a "string" of its text; byte strings are read as UTF-8 (a
 //     Codec error "utf-8" for bytes that are not);
@@ -54,8 +58,17 @@ struct CanonicalScalar {
 //     (Parse "integer" at the first offending byte, InvalidRecord "integer
 //     does not fit declared width"); a binary64 number, "inf" and "nan"
 //     included (Parse "float"); a decimal number at the datatype's scale
-//     (parse_decimal_coefficient and its errors).
-// Every other pairing is left as it is.
+//     (parse_decimal_coefficient and its errors);
+//   date, time, datetime and duration datatypes: a string's text is read at
+//     its own resolution by the family's reader (core/scalar/temporal_text.h:
+//     a date, a time of day, a timestamp with its zone or a naive date-time,
+//     a duration) and restated in the datatype's unit and checked against
+//     its zone by the canonical form; a text the reader refuses that spells
+//     an integer is a count in the declared unit, as an integer value is;
+//     otherwise the reader's Parse error;
+//   map and sorted_map datatypes: a record becomes a "map" whose keys are
+//     its field names as "string" values.
+// Every other pairing (intervals included) is left as it is.
 Result<std::optional<Scalar>> coerce_to_declared(const DataType& type, const Scalar& value);
 
 // check_leaf_text
@@ -79,7 +92,9 @@ Result<std::string_view> check_leaf_text(StringLayout layout, std::uint32_t widt
 //     at that width ("integer does not fit declared width"; "validated signed
 //     value could not be canonicalized from {kind}"; "validated unsigned value
 //     could not be canonicalized" for a non-integer or a negative value);
-//   floats: Scalar::float_to_width at the declared width;
+//   floats: Scalar::float_to_width at the declared width, which rounds to
+//     the nearest value; a finite value that would become an infinity is
+//     refused ("float does not fit declared width");
 //   decimals: an integer or decimal restated exactly at the declared scale and
 //     width ("expected a d32 representable at scale {scale}", "decimal32
 //     coefficient does not fit signed 32 bits", and the same for d64, d128 and

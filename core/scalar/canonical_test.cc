@@ -14,8 +14,10 @@
 #include "core/datatype/field.h"
 #include "core/decimal/int256.h"
 #include "core/error.h"
+#include "core/scalar/record_value.h"
 #include "core/scalar/scalar.h"
 #include "core/scalar/serie.h"
+#include "core/variant/variant.h"
 
 namespace vorthal::scalar_canonical_test {
 namespace {
@@ -306,6 +308,28 @@ TEST(CanonicalScalarTest, NullsBooleansFloatsAndDictionaries) {
   });
 }
 
+TEST(CanonicalScalarTest, FloatsNarrowToNearestButNeverToAnInfinity) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  constexpr std::string_view TOO_WIDE =
+      "invalid record value at $: float does not fit declared width";
+  run_cases({
+      accepts("0.1 rounds into float16", plain(DataTypeTag::Float16), Scalar::f64(0.1),
+              Scalar::f16_bits(0x2E66), true),
+      accepts("largest float16", plain(DataTypeTag::Float16), Scalar::f64(65504.0),
+              Scalar::f16_bits(0x7BFF), true),
+      accepts("1e-300 rounds to zero in float32", plain(DataTypeTag::Float32), Scalar::f64(1e-300),
+              Scalar::f32(0.0f), true),
+      accepts("an infinity stays one", plain(DataTypeTag::Float32), Scalar::f64(-infinity),
+              Scalar::f32(-std::numeric_limits<float>::infinity()), true),
+      refuses("65520 into float16", plain(DataTypeTag::Float16), Scalar::f64(65520.0), TOO_WIDE),
+      refuses("f32 1e10 into float16", plain(DataTypeTag::Float16), Scalar::f32(1e10f), TOO_WIDE),
+      refuses("1e300 into float32", plain(DataTypeTag::Float32), Scalar::f64(1e300), TOO_WIDE),
+      refuses("-1e300 into float32", plain(DataTypeTag::Float32), Scalar::f64(-1e300), TOO_WIDE),
+      refuses("a text beyond float16", plain(DataTypeTag::Float16), text(ScalarTag::String, "7e4"),
+              TOO_WIDE),
+  });
+}
+
 TEST(CanonicalScalarTest, TextsAreReadInTheDeclaredFamily) {
   run_cases({
       accepts("signed integer", plain(DataTypeTag::Int32), text(ScalarTag::String, "-42"),
@@ -385,6 +409,123 @@ TEST(CanonicalScalarTest, ValuesBecomeTextsAndBytes) {
               Scalar::uuid(0x41), bytes(ScalarTag::FixedBinary, std::string(15, '\0') + "A", 16),
               true),
   });
+}
+
+Scalar variant_of(const Scalar& content) {
+  return Scalar::variant(VariantValue::from_scalar(content).value());
+}
+
+Scalar entries_of(MappingEntries entries, ScalarTag tag = ScalarTag::Map) {
+  const Scalar map = Scalar::mapping_from_entries(std::move(entries)).value();
+  return Scalar::mapping(tag, map.shared_mapping_entries());
+}
+
+Scalar temporal_of(ScalarTag tag, std::int64_t count, TimeUnit unit,
+                   std::uint32_t zone = ZONE_NAIVE) {
+  return Scalar::temporal(tag, count, unit, zone);
+}
+
+// Variants are decoded, records become mappings and texts are read as
+// temporals before the canonical form; both entry points agree on the result.
+TEST(CanonicalScalarTest, ValuesAreConvertedBeforeTheirCanonicalForm) {
+  const DataType int64 = plain(DataTypeTag::Int64);
+  const DataType text_map = DataType::map_of(plain(DataTypeTag::Utf8String),
+                                             plain(DataTypeTag::Int32), false).value();
+  const DataType text_sorted_map = DataType::map_of(plain(DataTypeTag::Utf8String),
+                                                    plain(DataTypeTag::Int32), true).value();
+  const Scalar record_a1 =
+      StructValue::from_pairs({{SmallString("a"), Scalar::i64(1)}}).value();
+  const Scalar record_ba =
+      StructValue::from_pairs(
+          {{SmallString("b"), Scalar::i8(2)}, {SmallString("a"), Scalar::i8(1)}})
+          .value();
+  const Scalar string_a = Scalar::string(SmallString("a"));
+  const Scalar string_b = Scalar::string(SmallString("b"));
+  // 2020-01-02 is day 18263; 03:04:05 is second 11045 of the day.
+  constexpr std::int64_t DAY = 18263;
+  constexpr std::int64_t STAMP = DAY * 86400 + 11045;
+  const struct {
+    std::string_view name;
+    DataType type;
+    Scalar value;
+    std::optional<Scalar> canonical;
+    std::string_view message;
+  } cases[] = {
+      {"variant of 5 as int64", int64, variant_of(Scalar::i64(5)), Scalar::i64(5), {}},
+      {"variant of 5 as int8", plain(DataTypeTag::Int8), variant_of(Scalar::i64(5)), Scalar::i8(5),
+       {}},
+      {"variant of a text as int16", plain(DataTypeTag::Int16),
+       variant_of(Scalar::string(SmallString("-12"))), Scalar::i16(-12), {}},
+      {"variant of a text as utf8", plain(DataTypeTag::Utf8String), variant_of(string_a), string_a,
+       {}},
+      {"variant of an object as a map", text_map, variant_of(record_a1),
+       entries_of({{string_a, Scalar::i32(1)}}), {}},
+      {"variant beyond the width", plain(DataTypeTag::Int8), variant_of(Scalar::i64(300)),
+       std::nullopt, "integer does not fit declared width"},
+      {"record as a map", text_map, record_a1, entries_of({{string_a, Scalar::i32(1)}}), {}},
+      {"record as a sorted map", text_sorted_map, record_ba,
+       entries_of({{string_a, Scalar::i32(1)}, {string_b, Scalar::i32(2)}}, ScalarTag::SortedMap),
+       {}},
+      {"record field beyond the value width", text_map,
+       StructValue::from_pairs({{SmallString("a"), Scalar::i64(1LL << 40)}}).value(), std::nullopt,
+       "integer does not fit declared width"},
+      {"date32 text", plain(DataTypeTag::Date32), text(ScalarTag::String, "2020-01-02"),
+       temporal_of(ScalarTag::Date32, DAY, TimeUnit::Day), {}},
+      {"date64 text", plain(DataTypeTag::Date64), text(ScalarTag::LargeUtf8, "2020-01-02"),
+       temporal_of(ScalarTag::Date64, DAY * 86'400'000, TimeUnit::Millisecond), {}},
+      {"zoned datetime64 text", DataType::datetime64(TimeUnit::Microsecond, ZONE_UTC),
+       text(ScalarTag::String, "2020-01-02T03:04:05Z"),
+       temporal_of(ScalarTag::DateTime64, STAMP * 1'000'000, TimeUnit::Microsecond, ZONE_UTC), {}},
+      {"naive datetime64 text", DataType::datetime64(TimeUnit::Millisecond, ZONE_NAIVE),
+       text(ScalarTag::String, "2020-01-02 03:04:05.250"),
+       temporal_of(ScalarTag::DateTime64, STAMP * 1000 + 250, TimeUnit::Millisecond), {}},
+      {"time64 text", DataType::time64(TimeUnit::Nanosecond), text(ScalarTag::String, "01:02:03"),
+       temporal_of(ScalarTag::Time64, 3723'000'000'000, TimeUnit::Nanosecond), {}},
+      {"time32 text", DataType::time32(TimeUnit::Millisecond),
+       text(ScalarTag::String, "01:02:03.5"),
+       temporal_of(ScalarTag::Time32, 3'723'500, TimeUnit::Millisecond), {}},
+      {"duration64 count text", DataType::duration64(TimeUnit::Second),
+       text(ScalarTag::String, "5"),
+       temporal_of(ScalarTag::Duration64, 5, TimeUnit::Second), {}},
+      {"duration32 ISO text", DataType::duration32(TimeUnit::Millisecond),
+       text(ScalarTag::String, "PT1.5S"),
+       temporal_of(ScalarTag::Duration32, 1500, TimeUnit::Millisecond), {}},
+      {"variant of a date text", plain(DataTypeTag::Date32),
+       variant_of(Scalar::string(SmallString("2020-01-02"))),
+       temporal_of(ScalarTag::Date32, DAY, TimeUnit::Day), {}},
+      {"naive text for a zoned datetime64", DataType::datetime64(TimeUnit::Microsecond, ZONE_UTC),
+       text(ScalarTag::String, "2020-01-02T03:04:05"), std::nullopt,
+       "temporal family or timezone does not match the declared datatype"},
+      {"a fraction the unit cannot hold", DataType::time32(TimeUnit::Second),
+       text(ScalarTag::String, "01:02:03.5"), std::nullopt,
+       "temporal count cannot be represented in the declared unit"},
+      {"not a date", plain(DataTypeTag::Date32), text(ScalarTag::String, "2020-13-01"),
+       std::nullopt, "month must be 01 to 12"},
+      {"count beyond 64 bits", DataType::duration64(TimeUnit::Second),
+       text(ScalarTag::String, "99999999999999999999"), std::nullopt,
+       "integer does not fit declared width"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<CanonicalScalar> canonical = canonicalize_scalar(c.type, c.value);
+    const Result<Scalar> value = c.type.canonical_value(c.value);
+    if (c.canonical) {
+      EXPECT_TRUE(canonical.ok()) << canonical.error().message();
+      if (canonical.ok()) {
+        EXPECT_EQ(canonical->value.debug_text(), c.canonical->debug_text());
+        EXPECT_TRUE(canonical->changed);
+      }
+      EXPECT_TRUE(value.ok()) << value.error().message();
+      if (value.ok()) EXPECT_EQ(value->debug_text(), c.canonical->debug_text());
+    } else {
+      EXPECT_FALSE(canonical.ok());
+      if (!canonical.ok()) {
+        EXPECT_NE(canonical.error().message().find(c.message), std::string::npos)
+            << canonical.error().message();
+      }
+      EXPECT_FALSE(value.ok());
+    }
+  }
 }
 
 TEST(CanonicalScalarTest, TemporalAndIdentityFamiliesReachTheirOwnForms) {

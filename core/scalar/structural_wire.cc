@@ -1064,15 +1064,7 @@ Result<Scalar> sw_time(ScalarTag tag, TemporalPayload payload) {
 Result<Scalar> sw_datetime(TemporalPayload payload) {
   constexpr const char* UNIT_REFUSAL = "datetime64 requires an Arrow time unit";
   if (const SmallString* text = std::get_if<SmallString>(&payload)) {
-    auto stamp = temporal::parse_timestamp(text->view());
-    if (stamp.ok() && sw_arrow_time_unit(stamp->unit)) {
-      return Scalar::temporal(ScalarTag::DateTime64, stamp->count, stamp->unit, stamp->zone.code());
-    }
-    // Without a zone the text may still be a naive date-time; its error is
-    // the one reported.
-    VORTHAL_ASSIGN_OR_RETURN(Scalar naive, read_naive_datetime(text->view()));
-    if (!sw_arrow_time_unit(naive.temporal_value().unit)) return sw_record_error(UNIT_REFUSAL);
-    return naive;
+    return read_datetime_text(text->view());
   }
   const TemporalTriple& triple = std::get<TemporalTriple>(payload);
   if (!sw_arrow_time_unit(triple.unit)) return sw_record_error(UNIT_REFUSAL);

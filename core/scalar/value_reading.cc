@@ -36,6 +36,16 @@ Result<Scalar> read_naive_datetime(std::string_view text) {
                           Timezone::NAIVE.code());
 }
 
+Result<Scalar> read_datetime_text(std::string_view text) {
+  const Result<temporal::TimestampReading> stamp = temporal::parse_timestamp(text);
+  if (stamp.ok() && temporal::units_per_second(stamp->unit)) {
+    return Scalar::temporal(ScalarTag::DateTime64, stamp->count, stamp->unit, stamp->zone.code());
+  }
+  // Without a zone the text may still be a naive date-time; its error is the
+  // one reported.
+  return read_naive_datetime(text);
+}
+
 Result<std::pair<std::int32_t, TimeUnit>> narrow_time32(std::int64_t count, TimeUnit unit) {
   if (!vr_fits_i32(count)) {
     return Error::invalid_record("$", "time count " + std::to_string(count) + " does not fit time32");

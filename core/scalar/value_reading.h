@@ -37,6 +37,13 @@ inline constexpr StaticText IPC_STREAM_OFFSET_EXCEEDS_U64 = "IPC stream offset e
 // requires an Arrow time unit".
 Result<Scalar> read_naive_datetime(std::string_view text);
 
+// read_datetime_text
+//
+// A datetime64 read from text: the instant and zone of a timestamp
+// (temporal::parse_timestamp) when the text reads as one, else a naive
+// date-time (read_naive_datetime, whose error is the answer).
+Result<Scalar> read_datetime_text(std::string_view text);
+
 // narrow_time32
 //
 // The count as 32 bits with its unit, or InvalidRecord at "$": "time count
