@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/arrow/projection.h"
 #include "core/error.h"
 
 namespace vorthal {
@@ -583,6 +584,47 @@ TEST(CastPlanTest, ArrowExtensionTypesPlanAsTheirStorage) {
   EXPECT_EQ(outcome(plan(leaf(Tag::Utf8String),
                          arrow::dictionary(arrow::int32(), arrow::extension::uuid()))),
             "$:DecodedChild(fixed_size_binary[16]){$:TextFromBytes(uuids)}");
+}
+
+// A run-end source projected from our datatypes: its values keep what they
+// are, as the plain values do.
+TEST(CastPlanTest, RunEndValuesPlanAsTheirExtension) {
+  const auto projected = [](const DataType& type) {
+    auto arrow_type = to_arrow_type(type);
+    EXPECT_TRUE(arrow_type.ok()) << arrow_type.error().message();
+    return arrow_type.ok() ? *arrow_type : arrow::null();
+  };
+  const DataType epsg = DataType::geometry(GeospatialParams{"EPSG:4326"});
+  const std::string crs_change =
+      "refused geometry: expected CRS \"OGC:CRS84\", got CRS \"EPSG:4326\"; a CRS change is a "
+      "coordinate transformation, not a schema cast";
+  const StepCase cases[] = {
+      {projected(leaf(Tag::Uuid)), extension("arrow.uuid"), leaf(Tag::AsciiString),
+       "$:TextFromBytes(uuids)"},
+      {projected(run_ends_of(leaf(Tag::Uuid))), nullptr, leaf(Tag::AsciiString),
+       "$:DecodedChild(extension<arrow.uuid>){$:TextFromBytes(uuids)}"},
+      {projected(run_ends_of(leaf(Tag::Uuid))), nullptr, run_ends_of(leaf(Tag::Uuid)),
+       "$:RunEnd(int32){$.run_end_values:Identity}"},
+      {projected(run_ends_of(epsg)), nullptr, run_ends_of(DataType::geometry()), crs_change},
+      {projected(run_ends_of(DataType::geometry())), nullptr, leaf(Tag::Utf8String),
+       "$:DecodedChild(extension<geoarrow.wkb>){$:WktFromGeometry}"},
+      {projected(run_ends_of(leaf(Tag::Url))), nullptr, run_ends_of(leaf(Tag::Url)),
+       "$:RunEnd(int32){$.run_end_values:Identity}"},
+      {projected(run_ends_of(leaf(Tag::Url))), nullptr, leaf(Tag::Cp1252String),
+       "refused url: casting url to cp1252 is not supported"},
+      {projected(run_ends_of(leaf(Tag::IsinCode))), nullptr, leaf(Tag::Utf8StringView),
+       "$:DecodedChild(extension<vorthal.isin>){$:TextFromBytes(code isin)}"},
+      {projected(run_ends_of(dictionary_of(leaf(Tag::Url), Tag::Int8))), nullptr,
+       run_ends_of(dictionary_of(leaf(Tag::Url), Tag::Int8)),
+       "$:RunEnd(int32){$.run_end_values:Dictionary(int8){$.run_end_values.dictionary_value:"
+       "Identity}}"},
+  };
+  expect_steps(cases);
+
+  // Text seen through the run-end layer is still text to the value checks.
+  auto urls = plan(run_ends_of(leaf(Tag::Url)), projected(run_ends_of(leaf(Tag::Url))));
+  ASSERT_TRUE(urls.ok());
+  EXPECT_FALSE(urls->checks_values);
 }
 
 TEST(CastPlanTest, PlanBoxedAnswersTheDecodedChild) {
