@@ -1,5 +1,6 @@
 #include "core/arrow/extension.h"
 
+#include <arrow/extension_type.h>
 #include <arrow/util/key_value_metadata.h>
 
 #include <array>
@@ -50,6 +51,39 @@ constexpr std::size_t CODE_EXTENSION_COUNT = 13;
 bool is_unbounded_utf8_native(Tag tag) {
   return tag == Tag::Utf8String || tag == Tag::LargeUtf8String || tag == Tag::Utf8StringView;
 }
+
+// An extension type that only carries its name and metadata text over its
+// storage, for names Arrow's registry does not know.
+class CarriedExtensionType final : public arrow::ExtensionType {
+ public:
+  CarriedExtensionType(std::shared_ptr<arrow::DataType> storage, std::string name,
+                       std::string metadata)
+      : arrow::ExtensionType(std::move(storage)),
+        name_(std::move(name)),
+        metadata_(std::move(metadata)) {}
+
+  std::string extension_name() const override { return name_; }
+
+  bool ExtensionEquals(const arrow::ExtensionType& other) const override {
+    return other.extension_name() == name_ && other.Serialize() == metadata_ &&
+           other.storage_type()->Equals(*storage_type());
+  }
+
+  std::shared_ptr<arrow::Array> MakeArray(std::shared_ptr<arrow::ArrayData> data) const override {
+    return std::make_shared<arrow::ExtensionArray>(std::move(data));
+  }
+
+  arrow::Result<std::shared_ptr<arrow::DataType>> Deserialize(
+      std::shared_ptr<arrow::DataType> storage, const std::string& metadata) const override {
+    return std::make_shared<CarriedExtensionType>(std::move(storage), name_, metadata);
+  }
+
+  std::string Serialize() const override { return metadata_; }
+
+ private:
+  std::string name_;
+  std::string metadata_;
+};
 
 }  // namespace
 
@@ -103,6 +137,24 @@ Result<void> apply_extension_metadata(const DataType& type, arrow::KeyValueMetad
   metadata.Append(std::string(ARROW_EXTENSION_NAME_KEY), std::string(extension->name));
   metadata.Append(std::string(ARROW_EXTENSION_METADATA_KEY), std::move(extension->metadata));
   return {};
+}
+
+std::shared_ptr<arrow::DataType> arrow_extension_type(std::string_view name,
+                                                      std::string_view metadata,
+                                                      std::shared_ptr<arrow::DataType> storage) {
+  std::string name_text(name);
+  std::string metadata_text(metadata);
+  if (const auto registered = arrow::GetExtensionType(name_text)) {
+    auto built = registered->Deserialize(storage, metadata_text);
+    if (built.ok() && (*built)->id() == arrow::Type::EXTENSION) {
+      const auto& extension = static_cast<const arrow::ExtensionType&>(**built);
+      if (extension.extension_name() == name && extension.Serialize() == metadata) {
+        return std::move(built).ValueUnsafe();
+      }
+    }
+  }
+  return std::make_shared<CarriedExtensionType>(std::move(storage), std::move(name_text),
+                                                std::move(metadata_text));
 }
 
 std::optional<DataType> code_type_from_extension_name(std::string_view name) {

@@ -4,9 +4,15 @@
 //
 // Such a datatype travels on its plain Arrow storage type, with
 // "ARROW:extension:name" and "ARROW:extension:metadata" in the Arrow field's
-// metadata; the core never builds arrow::ExtensionType instances.
+// metadata. The one place without a field of ours is the values of a
+// run-end encoding: Arrow C++ builds that field itself and keeps no metadata
+// on it, so there the two entries become an arrow::ExtensionType
+// (arrow_extension_type), as Arrow's own readers build one.
 #pragma once
 
+#include <arrow/type_fwd.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +20,6 @@
 #include "core/datatype/datatype.h"
 #include "core/error.h"
 #include "core/result.h"
-
-namespace arrow {
-class KeyValueMetadata;
-}
 
 namespace vorthal {
 
@@ -72,6 +74,18 @@ std::string geoarrow_extension_metadata(const DataType& type);
 // datatype itself projects {extension name}"; else the name entry, then the
 // metadata entry are appended.
 Result<void> apply_extension_metadata(const DataType& type, arrow::KeyValueMetadata& metadata);
+
+// arrow_extension_type
+//
+// The Arrow extension type of a name and a metadata text over a storage
+// type: the type Arrow's extension registry builds for the name, when it
+// has one that takes this storage and metadata and writes the same metadata
+// back (so "arrow.uuid" is Arrow's own uuid type); otherwise a type that
+// carries the two texts, is registered nowhere, and reads back through the
+// import like any extension type.
+std::shared_ptr<arrow::DataType> arrow_extension_type(std::string_view name,
+                                                      std::string_view metadata,
+                                                      std::shared_ptr<arrow::DataType> storage);
 
 // code_type_from_extension_name
 //

@@ -5,6 +5,7 @@
 #include <arrow/extension/opaque.h>
 #include <arrow/extension/parquet_variant.h>
 #include <arrow/extension/uuid.h>
+#include <arrow/extension_type.h>
 #include <arrow/io/memory.h>
 #include <arrow/ipc/dictionary.h>
 #include <arrow/ipc/reader.h>
@@ -701,10 +702,7 @@ class RandomSchemas {
       }
       default: {
         static const Tag run_ends[] = {Tag::Int16, Tag::Int32, Tag::Int64};
-        DataType values = datatype(depth + 1);
-        // Arrow C++ keeps only the values' datatype: no metadata of its own.
-        if (arrow_extension(values)) values = integer();
-        Field values_field("values", std::move(values), true);
+        Field values_field("values", datatype(depth + 1), true);
         if (values_field.datatype().tag() == Tag::Dictionary) {
           (void)values_field.set_dictionary_options(chance(2) ? 0 : 9, chance(2));
         }
@@ -719,9 +717,10 @@ class RandomSchemas {
 
 // What Arrow IPC cannot carry, whoever writes it: a dictionary of a
 // dictionary (the format encodes fields, and the inner dictionary has none),
-// and a dictionary of a type Arrow C++ registers as an extension
-// ("arrow.uuid"), which its reader builds as that extension over the
-// dictionary and the extension refuses.
+// a dictionary of a type Arrow C++ registers as an extension ("arrow.uuid"),
+// which its reader builds as that extension over the dictionary and the
+// extension refuses, and run-end values of an extension Arrow C++'s registry
+// does not know, which its reader cannot hold.
 bool lost_in_arrow_ipc(const DataType& type) {
   if (type.tag() == Tag::Dictionary) {
     if (type.dictionary_value().tag() == Tag::Dictionary) return true;
@@ -744,10 +743,15 @@ bool lost_in_arrow_ipc(const DataType& type) {
       break;
     case Tag::Map:
     case Tag::SortedMap: children.push_back(&type.entries()); break;
-    case Tag::RunEndEncoded:
+    case Tag::RunEndEncoded: {
+      // Arrow C++ keeps the values' extension as its extension type, which
+      // its readers rebuild only for a name in their registry.
+      const auto extension = arrow_extension(type.run_values().datatype());
+      if (extension && !arrow::GetExtensionType(std::string(extension->name))) return true;
       children.push_back(&type.run_ends());
       children.push_back(&type.run_values());
       break;
+    }
     default: break;
   }
   for (const Field* child : children) {
@@ -789,6 +793,70 @@ TEST(ArrowImportTest, RandomSchemasRoundTripThroughArrowAndIpc) {
     ASSERT_TRUE(again.ok()) << again.error().message();
     EXPECT_TRUE((*again)->Equals(**schema, true));
   }
+}
+
+// The Arrow field of run-end values is Arrow C++'s own and keeps no
+// metadata: the extension of the values travels as an Arrow extension type.
+TEST(ArrowImportTest, RunEndValuesKeepTheirExtension) {
+  const auto run_ends_over = [](Field values) {
+    return *DataType::run_end_encoded(Field("run_ends", DataType(Tag::Int32), false),
+                                      std::move(values));
+  };
+  const auto values_of = [](DataType type) { return Field("values", std::move(type), true); };
+  const DataType values[] = {
+      DataType(Tag::Uuid),
+      DataType(Tag::Url),
+      DataType(Tag::IsinCode),
+      DataType(Tag::Variant),
+      DataType::geometry(GeospatialParams{"EPSG:4326"}),
+      DataType::geography(GeospatialParams{"OGC:CRS84", EdgeAlgorithm::Karney}),
+      DataType::bounded(Tag::FixedAsciiString, 12),
+      DataType::bounded(Tag::SizedBinary, 64),
+      *DataType::dictionary(DataType(Tag::Int16), DataType(Tag::Url)),
+  };
+  for (const DataType& value : values) {
+    const DataType type = run_ends_over(values_of(value));
+    SCOPED_TRACE(type.to_string());
+    auto projected = to_arrow_type(type);
+    ASSERT_TRUE(projected.ok()) << projected.error().message();
+    const auto& run_end = static_cast<const arrow::RunEndEncodedType&>(**projected);
+    const arrow::DataType* stored = run_end.value_type().get();
+    while (stored->id() == arrow::Type::DICTIONARY) {
+      stored = static_cast<const arrow::DictionaryType&>(*stored).value_type().get();
+    }
+    ASSERT_EQ(stored->id(), arrow::Type::EXTENSION) << stored->ToString();
+    const auto& extension = static_cast<const arrow::ExtensionType&>(*stored);
+    EXPECT_EQ(extension.extension_name(), arrow_extension(value)->name);
+    EXPECT_EQ(extension.Serialize(), arrow_extension(value)->metadata);
+
+    auto back = datatype_from_arrow_type(**projected, 0);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(*back, type) << back->to_string();
+  }
+
+  // Arrow's own registered types are the ones its readers rebuild.
+  const DataType uuids = run_ends_over(values_of(DataType(Tag::Uuid)));
+  EXPECT_TRUE((*to_arrow_type(uuids))
+                  ->Equals(*arrow::run_end_encoded(arrow::int32(), arrow::extension::uuid())));
+  const auto column = [](const DataType& type) {
+    return Field("row", DataType::struct_unchecked({Field("c", type, true)}), false);
+  };
+  auto from_ipc = from_arrow_schema("row", *through_ipc(**into_arrow_schema(column(uuids))));
+  ASSERT_TRUE(from_ipc.ok()) << from_ipc.error().message();
+  EXPECT_EQ(*from_ipc, column(uuids));
+
+  // Extension entries the import kept as metadata, of extensions that are
+  // not ours, go back as they came.
+  auto foreign = arrow::run_end_encoded(arrow::int16(), arrow::extension::json(arrow::utf8()));
+  auto from_foreign = datatype_from_arrow_type(*foreign, 0);
+  ASSERT_TRUE(from_foreign.ok()) << from_foreign.error().message();
+  EXPECT_EQ(from_foreign->run_values().metadata().size(), 2u);
+  EXPECT_TRUE((*to_arrow_type(*from_foreign))->Equals(*foreign));
+  const DataType points = run_ends_over(
+      Field::from_parts("values", DataType(Tag::Int32), true,
+                        *FieldMetadata::from_text_pairs({{"ARROW:extension:name", "acme.point"},
+                                                         {"ARROW:extension:metadata", "p"}})));
+  EXPECT_EQ(*datatype_from_arrow_type(**to_arrow_type(points), 0), points);
 }
 
 }  // namespace

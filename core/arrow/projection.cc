@@ -169,11 +169,38 @@ Result<ProjectedType> project_dictionary(const DataType& key, const DataType& va
   return type;
 }
 
+// The storage with the extension over its values: over the innermost value
+// datatype of a dictionary, as the extension of a dictionary field names its
+// values.
+ProjectedType with_extension(const ProjectedType& storage, std::string_view name,
+                             std::string_view metadata) {
+  if (storage->id() != arrow::Type::DICTIONARY) {
+    return arrow_extension_type(name, metadata, storage);
+  }
+  const auto& dictionary = static_cast<const arrow::DictionaryType&>(*storage);
+  return std::make_shared<arrow::DictionaryType>(
+      dictionary.index_type(), with_extension(dictionary.value_type(), name, metadata),
+      dictionary.ordered());
+}
+
+// The Arrow datatype of run-end values. Arrow C++ builds the values field
+// itself without metadata, so the extension entries of the values'
+// projection (ours, or an extension the import kept as metadata) travel as
+// an Arrow extension type.
+ProjectedType run_end_values_type(const arrow::Field& values) {
+  const arrow::KeyValueMetadata* metadata = values.metadata().get();
+  const int name = metadata == nullptr ? -1 : metadata->FindKey(ARROW_EXTENSION_NAME_KEY);
+  if (name < 0) return values.type();
+  const int document = metadata->FindKey(ARROW_EXTENSION_METADATA_KEY);
+  return with_extension(values.type(), metadata->value(name),
+                        document < 0 ? std::string_view() : metadata->value(document));
+}
+
 Result<ProjectedType> project_run_end_encoded(const Field& run_ends, const Field& values) {
   VORTHAL_TRY(RunEndType::check_run_ends(run_ends));
   VORTHAL_ASSIGN_OR_RETURN(auto arrow_run_ends, child_arrow_field(run_ends));
   VORTHAL_ASSIGN_OR_RETURN(auto arrow_values, child_arrow_field(values));
-  return arrow::run_end_encoded(arrow_run_ends->type(), arrow_values->type());
+  return arrow::run_end_encoded(arrow_run_ends->type(), run_end_values_type(*arrow_values));
 }
 
 Result<ProjectedType> project_datatype(const DataType& type, bool ordered_dictionary) {

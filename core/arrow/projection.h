@@ -86,7 +86,9 @@ Result<std::shared_ptr<arrow::DataType>> dictionary_to_arrow_type(const DataType
 // Arrow RunEndEncoded of the two fields' datatypes after the run-ends check
 // (kind "RunEndEncoded"). Arrow C++ names the children "run_ends" and
 // "values" itself and keeps neither their metadata nor a non-null values
-// field.
+// field; values whose projection carries extension entries (a datatype
+// with an extension, or entries the caller set) take them as an Arrow
+// extension type (arrow_extension_type), so that what they hold survives.
 Result<std::shared_ptr<arrow::DataType>> run_end_encoded_to_arrow_type(const Field& run_ends,
                                                                        const Field& values);
 

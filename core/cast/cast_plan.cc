@@ -63,7 +63,7 @@ bool is_arrow_wrapper(const arrow::DataType& type) {
 }
 
 // The datatype of a source's values, through its Dictionary and
-// RunEndEncoded layers.
+// RunEndEncoded layers and the storage of an extension type among them.
 const arrow::DataType& source_values(const arrow::DataType& source) {
   const arrow::DataType* type = &source;
   while (true) {
@@ -71,6 +71,8 @@ const arrow::DataType& source_values(const arrow::DataType& source) {
       type = checked_cast<const arrow::DictionaryType&>(*type).value_type().get();
     } else if (type->id() == arrow::Type::RUN_END_ENCODED) {
       type = checked_cast<const arrow::RunEndEncodedType&>(*type).value_type().get();
+    } else if (type->id() == arrow::Type::EXTENSION) {
+      type = checked_cast<const arrow::ExtensionType&>(*type).storage_type().get();
     } else {
       return *type;
     }

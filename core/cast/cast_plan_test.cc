@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/arrow/projection.h"
+#include "core/arrow/schema.h"
 #include "core/error.h"
+#include "core/parser/grammar_test_support.h"
 
 namespace vorthal::cast_cast_plan_test {
 namespace {
@@ -585,6 +588,47 @@ TEST(CastPlanTest, ArrowExtensionTypesPlanAsTheirStorage) {
             "$:DecodedChild(fixed_size_binary[16]){$:TextFromBytes(uuids)}");
 }
 
+// A run-end source projected from our datatypes: its values keep what they
+// are, as the plain values do.
+TEST(CastPlanTest, RunEndValuesPlanAsTheirExtension) {
+  const auto projected = [](const DataType& type) {
+    auto arrow_type = to_arrow_type(type);
+    EXPECT_TRUE(arrow_type.ok()) << arrow_type.error().message();
+    return arrow_type.ok() ? *arrow_type : arrow::null();
+  };
+  const DataType epsg = DataType::geometry(GeospatialParams{"EPSG:4326"});
+  const std::string crs_change =
+      "refused geometry: expected CRS \"OGC:CRS84\", got CRS \"EPSG:4326\"; a CRS change is a "
+      "coordinate transformation, not a schema cast";
+  const StepCase cases[] = {
+      {projected(leaf(Tag::Uuid)), extension("arrow.uuid"), leaf(Tag::AsciiString),
+       "$:TextFromBytes(uuids)"},
+      {projected(run_ends_of(leaf(Tag::Uuid))), nullptr, leaf(Tag::AsciiString),
+       "$:DecodedChild(extension<arrow.uuid>){$:TextFromBytes(uuids)}"},
+      {projected(run_ends_of(leaf(Tag::Uuid))), nullptr, run_ends_of(leaf(Tag::Uuid)),
+       "$:RunEnd(int32){$.run_end_values:Identity}"},
+      {projected(run_ends_of(epsg)), nullptr, run_ends_of(DataType::geometry()), crs_change},
+      {projected(run_ends_of(DataType::geometry())), nullptr, leaf(Tag::Utf8String),
+       "$:DecodedChild(extension<geoarrow.wkb>){$:WktFromGeometry}"},
+      {projected(run_ends_of(leaf(Tag::Url))), nullptr, run_ends_of(leaf(Tag::Url)),
+       "$:RunEnd(int32){$.run_end_values:Identity}"},
+      {projected(run_ends_of(leaf(Tag::Url))), nullptr, leaf(Tag::Cp1252String),
+       "refused url: casting url to cp1252 is not supported"},
+      {projected(run_ends_of(leaf(Tag::IsinCode))), nullptr, leaf(Tag::Utf8StringView),
+       "$:DecodedChild(extension<vorthal.isin>){$:TextFromBytes(code isin)}"},
+      {projected(run_ends_of(dictionary_of(leaf(Tag::Url), Tag::Int8))), nullptr,
+       run_ends_of(dictionary_of(leaf(Tag::Url), Tag::Int8)),
+       "$:RunEnd(int32){$.run_end_values:Dictionary(int8){$.run_end_values.dictionary_value:"
+       "Identity}}"},
+  };
+  expect_steps(cases);
+
+  // Text seen through the run-end layer is still text to the value checks.
+  auto urls = plan(run_ends_of(leaf(Tag::Url)), projected(run_ends_of(leaf(Tag::Url))));
+  ASSERT_TRUE(urls.ok());
+  EXPECT_FALSE(urls->checks_values);
+}
+
 TEST(CastPlanTest, PlanBoxedAnswersTheDecodedChild) {
   const Field target("col", leaf(Tag::Int64), true);
   const PathNode root = PathNode::root();
@@ -639,6 +683,137 @@ TEST(CastPlanTest, CompileProjectsTheSourceField) {
   ASSERT_FALSE(plain.ok());
   ASSERT_EQ(plain.error().kind(), ArrowRecordError::Kind::Core);
   EXPECT_EQ(plain.error().core()->kind(), ErrorKind::InvalidMetadataValue);
+}
+
+// --- Every datatype casts into itself and comes back from Arrow ------------
+
+DataType as_arrow_holds(const DataType& type);
+
+Field as_arrow_holds(const Field& field) {
+  Field held = Field::from_parts(field.name(), as_arrow_holds(field.datatype()), field.nullable(),
+                                 field.metadata());
+  if (held.datatype().tag() == Tag::Dictionary) {
+    EXPECT_TRUE(held.set_dictionary_options(field.dictionary_id(), field.dictionary_ordered()).ok());
+  }
+  return held;
+}
+
+// A datatype as Arrow C++ holds it: a duration in 64 bits, and the two
+// fields of a run-end encoding as Arrow builds them, named "run_ends" and
+// "values", without metadata, the values nullable.
+DataType as_arrow_holds(const DataType& type) {
+  switch (type.tag()) {
+    case Tag::Duration32: return DataType::duration64(type.unit());
+    case Tag::Serie:
+    case Tag::SerieView:
+    case Tag::LargeSerie:
+    case Tag::LargeSerieView:
+    case Tag::FixedSizeSerie:
+      return *DataType::serie_layout(type.tag(), as_arrow_holds(type.item()),
+                                     type.tag() == Tag::FixedSizeSerie ? type.length() : 0);
+    case Tag::Struct: {
+      std::vector<Field> children;
+      for (const Field& child : type.children()) children.push_back(as_arrow_holds(child));
+      return DataType::struct_unchecked(std::move(children));
+    }
+    case Tag::Union: {
+      std::vector<UnionMember> members;
+      for (const UnionMember& member : type.members()) {
+        members.push_back(UnionMember{member.type_id, as_arrow_holds(member.field)});
+      }
+      return *DataType::new_union_unvalidated(std::move(members), type.union_mode());
+    }
+    case Tag::Dictionary:
+      return *DataType::dictionary(as_arrow_holds(type.dictionary_key()),
+                                   as_arrow_holds(type.dictionary_value()));
+    case Tag::Map:
+    case Tag::SortedMap:
+      return *DataType::new_map(as_arrow_holds(type.entries()), type.tag() == Tag::SortedMap);
+    case Tag::RunEndEncoded: {
+      const Field& values = type.run_values();
+      Field held_values("values", as_arrow_holds(values.datatype()), true);
+      if (held_values.datatype().tag() == Tag::Dictionary) {
+        EXPECT_TRUE(
+            held_values.set_dictionary_options(values.dictionary_id(), values.dictionary_ordered())
+                .ok());
+      }
+      return *DataType::run_end_encoded(Field("run_ends", type.run_ends().datatype(), false),
+                                        std::move(held_values));
+    }
+    default: return type;
+  }
+}
+
+// The first node of a plan that converts values, as its path and step; empty
+// when the plan only walks the layout and copies. Geometries are read as WKB
+// whatever their source, so they check their payloads.
+std::string first_conversion(const CastNode& node) {
+  const CastStep& step = node.step;
+  const Tag tag = node.target.datatype().tag();
+  std::vector<const CastNode*> children;
+  switch (step.kind) {
+    case CastStepKind::Identity: return {};
+    case CastStepKind::GeometryFromBinary:
+      if (tag == Tag::Geometry || tag == Tag::Geography) return {};
+      return describe(node);
+    case CastStepKind::Struct:
+      for (const CastStep::Member& member : step.get_if<CastStep::Struct>()->members) {
+        if (!member.node) return node.path + ": a member is missing";
+        children.push_back(member.node.get());
+      }
+      break;
+    case CastStepKind::List: children.push_back(step.get_if<CastStep::List>()->item.get()); break;
+    case CastStepKind::Map: children.push_back(step.get_if<CastStep::Map>()->entries.get()); break;
+    case CastStepKind::Dictionary:
+      children.push_back(step.get_if<CastStep::Dictionary>()->values.get());
+      break;
+    case CastStepKind::Union:
+      for (const auto& member : step.get_if<CastStep::Union>()->members) {
+        children.push_back(member.get());
+      }
+      break;
+    case CastStepKind::RunEnd:
+      children.push_back(step.get_if<CastStep::RunEnd>()->values.get());
+      break;
+    default: return describe(node);
+  }
+  for (const CastNode* child : children) {
+    std::string conversion = first_conversion(*child);
+    if (!conversion.empty()) return conversion;
+  }
+  return {};
+}
+
+TEST(CastPlanTest, RandomDatatypesCastIntoThemselvesAndComeBackFromArrow) {
+  int projected = 0;
+  for (const std::uint64_t seed : {1ull, 2ull, 3ull, 0x5eed'2026'1217ull, 0xca57'0000'0001ull}) {
+    testing::RandomDatatypeMaker random(seed);
+    for (int i = 0; i < 400; ++i) {
+      const DataType type = random.datatype(0);
+      SCOPED_TRACE("seed " + std::to_string(seed) + ": " + type.to_string());
+      const Field column("col", type, true);
+      // Widths past Arrow's 32-bit counts and units Arrow lacks do not
+      // project, and so cannot cast either.
+      if (!arrow_field(column).ok()) continue;
+      ++projected;
+
+      Result<CastPlan, ArrowRecordError> plan =
+          CastPlan::compile(std::make_shared<const Field>(column), column, CastOptions{});
+      ASSERT_TRUE(plan.ok()) << plan.error().message();
+      EXPECT_EQ(first_conversion(plan->root()), "");
+
+      const Field root("row", DataType::struct_unchecked({column}), false);
+      auto schema = into_arrow_schema(root);
+      ASSERT_TRUE(schema.ok()) << schema.error().message();
+      auto back = from_arrow_schema("row", **schema);
+      ASSERT_TRUE(back.ok()) << back.error().message();
+      EXPECT_EQ(*back, as_arrow_holds(root)) << back->to_string();
+      auto again = into_arrow_schema(*back);
+      ASSERT_TRUE(again.ok()) << again.error().message();
+      EXPECT_TRUE((*again)->Equals(**schema, true));
+    }
+  }
+  EXPECT_GT(projected, 1000);
 }
 
 TEST(CastPlanTest, HelpersOfThePlanner) {
