@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "core/codes/side.h"
 #include "core/decimal/int256.h"
@@ -54,9 +55,67 @@ UInt128 load_u128(const std::uint64_t* words) {
   return (static_cast<UInt128>(words[1]) << 64) | words[0];
 }
 
+// How many nested values one thread frees inside each other before it sets
+// the deeper ones aside: each level costs a few call frames, so a value
+// nested a million deep would otherwise exhaust the stack.
+constexpr int NESTED_RELEASE_DEPTH = 64;
+
+// The nested values being freed on this thread: how deep, and the values set
+// aside to be freed once the outermost release returns (none outside one).
+thread_local int nested_release_depth = 0;
+thread_local std::vector<Scalar>* nested_set_aside = nullptr;
+
 }  // namespace
 
 void Scalar::destroy() noexcept {
+  if (frees_nested_values()) {
+    destroy_nested();
+    return;
+  }
+  release_payload();
+}
+
+bool Scalar::frees_nested_values() const noexcept {
+  if (is_sequence_tag(tag_)) {
+    const std::shared_ptr<const SerieRun>& run = payload_.serie.shared_run();
+    return run != nullptr && run.use_count() == 1 && !run->empty();
+  }
+  if (is_mapping_tag(tag_) || tag_ == ScalarTag::Struct) return payload_.object.use_count() == 1;
+  return false;
+}
+
+void Scalar::destroy_nested() noexcept {
+  if (nested_set_aside != nullptr) {
+    if (nested_release_depth >= NESTED_RELEASE_DEPTH) {
+      try {
+        // Moving leaves this value null, with nothing left to free here.
+        nested_set_aside->push_back(std::move(*this));
+        return;
+      } catch (const std::bad_alloc&) {
+        // Without room to set the value aside it is freed in place.
+      }
+    }
+    ++nested_release_depth;
+    release_payload();
+    --nested_release_depth;
+    return;
+  }
+  // The outermost release: each value set aside is freed in turn from the top
+  // of the depth again, and the values nested too deep inside it join the list.
+  std::vector<Scalar> set_aside;
+  nested_set_aside = &set_aside;
+  nested_release_depth = 1;
+  release_payload();
+  while (!set_aside.empty()) {
+    Scalar next = std::move(set_aside.back());
+    set_aside.pop_back();
+    next.release_payload();
+  }
+  nested_release_depth = 0;
+  nested_set_aside = nullptr;
+}
+
+void Scalar::release_payload() noexcept {
   switch (scalar_kind_storage(tag_)) {
     case ScalarStorage::Plain:
       break;
@@ -133,7 +192,7 @@ void Scalar::move_payload(Scalar&& other) noexcept {
       new (&payload_.serie) Serie(std::move(other.payload_.serie));
       break;
   }
-  other.destroy();
+  other.release_payload();
 }
 
 Scalar::Scalar(const Scalar& other) noexcept : tag_(ScalarTag::Null) { copy_payload(other); }

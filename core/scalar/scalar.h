@@ -396,6 +396,13 @@ class Scalar {
  private:
   static Scalar text_kind(ScalarTag tag, SmallString text);
   void destroy() noexcept;
+  // Whether releasing the payload frees a run, mapping or record that nothing
+  // else shares, and so destroys the values nested in it.
+  bool frees_nested_values() const noexcept;
+  // Frees such a payload with a bounded call depth (core/scalar/scalar.cc).
+  void destroy_nested() noexcept;
+  // Releases the payload as it stands and leaves the null value.
+  void release_payload() noexcept;
   // The tag and the small fields beside the payload.
   void copy_fields(const Scalar& other) noexcept;
   void copy_payload(const Scalar& other) noexcept;

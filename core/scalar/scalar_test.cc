@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,54 @@ TEST(Scalar, CopiesShareHeapParts) {
   EXPECT_EQ(copy.serie().shared_run(), sequence.serie().shared_run());
   // The empty run is shared.
   EXPECT_EQ(Scalar::sequence_from_rows({}).serie().shared_run(), Serie::empty_run());
+}
+
+// One level of a deeply nested value, by turns a run, a mapping and a record.
+Scalar nest_one_level(Scalar inner, int level) {
+  switch (level % 3) {
+    case 0:
+      return Scalar::sequence_from_rows({Scalar::i8(1), std::move(inner)});
+    case 1:
+      return Scalar::mapping(ScalarTag::Map, std::make_shared<const MappingEntries>(
+                                                 MappingEntries{{Scalar::u8(0), std::move(inner)}}));
+    default:
+      return Scalar::record(std::make_shared<const RecordFields>(
+          RecordFields{{SmallString("a"), std::move(inner)}}));
+  }
+}
+
+// The number of levels below a nested value, read without recursion.
+int nested_depth(const Scalar& value) {
+  int depth = 0;
+  for (const Scalar* level = &value; !level->is_null(); ++depth) {
+    if (is_sequence_tag(level->tag())) {
+      level = &level->serie().run_values()[1];
+    } else if (is_mapping_tag(level->tag())) {
+      level = &level->mapping_entries()[0].second;
+    } else {
+      level = &level->record_fields()[0].second;
+    }
+  }
+  return depth;
+}
+
+TEST(Scalar, DeeplyNestedValuesAreFreedOnASmallStack) {
+  constexpr int LEVELS = 500'000;
+  constexpr int SHARED_FROM = 200'000;
+  Scalar value;
+  Scalar shared_inner;
+  for (int level = 0; level < LEVELS; ++level) {
+    value = nest_one_level(std::move(value), level);
+    if (level == SHARED_FROM) shared_inner = value;
+  }
+  EXPECT_EQ(nested_depth(value), LEVELS);
+  // Freeing the outer levels keeps what another value still holds.
+  value = Scalar();
+  EXPECT_EQ(nested_depth(shared_inner), SHARED_FROM + 1);
+  // A copy inside the set-aside values keeps its part alive too.
+  Scalar twice = nest_one_level(nest_one_level(shared_inner, 0), 1);
+  shared_inner = Scalar();
+  EXPECT_EQ(nested_depth(twice), SHARED_FROM + 3);
 }
 
 TEST(Scalar, ValueByteLength) {
