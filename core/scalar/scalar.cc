@@ -11,6 +11,7 @@
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/record_error.h"
+#include "core/temporal/timezone.h"
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
@@ -312,6 +313,38 @@ Scalar Scalar::d256(const Int256& coefficient, std::int8_t scale) noexcept {
   return result;
 }
 
+namespace {
+
+// Whether the temporal kind's datatype states the unit: days for date32,
+// milliseconds for date64, seconds or milliseconds for time32, microseconds
+// or nanoseconds for time64, seconds to nanoseconds for datetime64, and a
+// fixed unit (days to nanoseconds) for the durations.
+bool temporal_kind_states_unit(ScalarTag tag, TimeUnit unit) noexcept {
+  switch (tag) {
+    case ScalarTag::Date32:
+      return unit == TimeUnit::Day;
+    case ScalarTag::Date64:
+      return unit == TimeUnit::Millisecond;
+    case ScalarTag::Time32:
+      return unit == TimeUnit::Second || unit == TimeUnit::Millisecond;
+    case ScalarTag::Time64:
+      return unit == TimeUnit::Microsecond || unit == TimeUnit::Nanosecond;
+    case ScalarTag::DateTime64:
+      return unit >= TimeUnit::Second && unit <= TimeUnit::Nanosecond;
+    default:
+      return unit <= TimeUnit::Nanosecond;
+  }
+}
+
+// The one code of a zone: the table's own "UTC" row is UTC.
+std::uint32_t scalar_zone_code(std::uint32_t zone) {
+  VORTHAL_CHECK(Timezone::is_minted(zone), "a scalar's time-zone code stands for a zone");
+  constexpr std::uint32_t TABLE_UTC_ROW = Timezone::FIRST_NAMED + TIMEZONE_RULE_COUNT - 1;
+  return zone == TABLE_UTC_ROW ? ZONE_UTC : zone;
+}
+
+}  // namespace
+
 Scalar Scalar::temporal(ScalarTag tag, std::int64_t count, TimeUnit unit, std::uint32_t zone) {
   VORTHAL_CHECK(is_temporal_tag(tag), "a temporal scalar needs a temporal kind");
   const bool narrow =
@@ -319,10 +352,14 @@ Scalar Scalar::temporal(ScalarTag tag, std::int64_t count, TimeUnit unit, std::u
   VORTHAL_CHECK(!narrow || (count >= std::numeric_limits<std::int32_t>::min() &&
                             count <= std::numeric_limits<std::int32_t>::max()),
                 "a 32-bit temporal count fits 32 bits");
+  VORTHAL_CHECK(temporal_kind_states_unit(tag, unit),
+                "a temporal scalar's unit is one its datatype states");
+  VORTHAL_CHECK(tag == ScalarTag::DateTime64 || zone == ZONE_NAIVE,
+                "only a datetime64 scalar carries a time zone");
   Scalar result;
   result.tag_ = tag;
   result.small_ = static_cast<std::uint8_t>(unit);
-  result.aux_ = zone;
+  result.aux_ = scalar_zone_code(zone);
   result.payload_.words[0] = static_cast<std::uint64_t>(count);
   return result;
 }
@@ -391,10 +428,10 @@ Scalar Scalar::urn(std::shared_ptr<const Urn> value) {
   return result;
 }
 
-Scalar Scalar::timezone(std::uint32_t zone) noexcept {
+Scalar Scalar::timezone(std::uint32_t zone) {
   Scalar result;
   result.tag_ = ScalarTag::Timezone;
-  result.aux_ = zone;
+  result.aux_ = scalar_zone_code(zone);
   return result;
 }
 

@@ -223,15 +223,16 @@ TEST(ScalarOrderTest, TemporalsCompareByFamilyUnitClassCountAndZone) {
        temporal(ScalarTag::Time64, 2'000'000'000, TimeUnit::Nanosecond), EQ},
       {"datetime us < datetime ms", temporal(ScalarTag::DateTime64, 999, TimeUnit::Microsecond),
        temporal(ScalarTag::DateTime64, 1, TimeUnit::Millisecond), LT},
-      {"large day counts do not overflow", temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Day),
-       temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Nanosecond), GT},
-      {"nanosecond duration before day_time duration",
-       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Nanosecond),
-       temporal(ScalarTag::Duration32, 0, TimeUnit::DayTime), LT},
+      {"large day counts do not overflow",
+       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Day),
+       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Nanosecond), GT},
+      {"duration32 one day = duration64 in nanoseconds",
+       temporal(ScalarTag::Duration32, 1, TimeUnit::Day),
+       temporal(ScalarTag::Duration64, 86'400'000'000'000, TimeUnit::Nanosecond), EQ},
       {"date before datetime whatever the counts",
        temporal(ScalarTag::Date32, INT32_MAX, TimeUnit::Day),
        temporal(ScalarTag::DateTime64, INT64_MIN, TimeUnit::Second), LT},
-      {"time before datetime", temporal(ScalarTag::Time64, 5, TimeUnit::Second),
+      {"time before datetime", temporal(ScalarTag::Time32, 5, TimeUnit::Second),
        temporal(ScalarTag::DateTime64, 0, TimeUnit::Second), LT},
       {"datetime before duration", temporal(ScalarTag::DateTime64, 5, TimeUnit::Second),
        temporal(ScalarTag::Duration64, 0, TimeUnit::Second), LT},
@@ -357,7 +358,7 @@ TEST(ScalarOrderTest, FamiliesOrderByValueRank) {
       Scalar::d256(Int256::MIN, -128),
       Scalar::string(SmallString("\xF4\x8F\xBF\xBF")),
       byte_kind(ScalarTag::Bytes, {}),
-      temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Day),
+      temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Millisecond),
       temporal(ScalarTag::Time32, 0, TimeUnit::Second),
       temporal(ScalarTag::DateTime64, 0, TimeUnit::Second),
       temporal(ScalarTag::Duration32, 0, TimeUnit::Second),
@@ -385,19 +386,20 @@ TEST(ScalarOrderTest, FamiliesOrderByValueRank) {
 }
 
 TEST(ScalarOrderTest, KeysOfTemporalsAndCodes) {
-  const auto key = temporal_key(temporal(ScalarTag::Date32, -2, TimeUnit::Day, ZONE_UTC));
+  const auto key = temporal_key(temporal(ScalarTag::Date32, -2, TimeUnit::Day));
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->unit_class, 0);
   EXPECT_TRUE(key->count == Int128{-2} * 86'400'000'000'000);
   EXPECT_EQ(key->family, 0);
-  EXPECT_EQ(key->zone, ZONE_UTC);
+  EXPECT_EQ(key->zone, ZONE_NAIVE);
 
-  const auto interval_layout =
-      temporal_key(temporal(ScalarTag::Duration64, -7, TimeUnit::MonthDayNano));
-  ASSERT_TRUE(interval_layout.has_value());
-  EXPECT_EQ(interval_layout->unit_class, 3);
-  EXPECT_TRUE(interval_layout->count == -7);
-  EXPECT_EQ(interval_layout->family, 3);
+  const std::uint32_t paris = zone("Europe/Paris");
+  const auto zoned = temporal_key(temporal(ScalarTag::DateTime64, -7, TimeUnit::Microsecond, paris));
+  ASSERT_TRUE(zoned.has_value());
+  EXPECT_EQ(zoned->unit_class, 0);
+  EXPECT_TRUE(zoned->count == -7'000);
+  EXPECT_EQ(zoned->family, 2);
+  EXPECT_EQ(zoned->zone, paris);
 
   EXPECT_FALSE(temporal_key(Scalar::interval({})).has_value());
   EXPECT_FALSE(temporal_key(Scalar::i64(1)).has_value());
@@ -474,15 +476,23 @@ TEST(ScalarOrderTest, HashStreamsFollowTheirLayout) {
   {
     Bytes b = {7, 0};
     put_le(b, static_cast<UInt128>(Int128{86'400'000'000'000}), 16);
-    put_le(b, ZONE_UTC, 4);
-    cases.push_back({"date32 one day", temporal(ScalarTag::Date32, 1, TimeUnit::Day, ZONE_UTC), b});
+    put_le(b, ZONE_NAIVE, 4);
+    cases.push_back({"date32 one day", temporal(ScalarTag::Date32, 1, TimeUnit::Day), b});
   }
   {
-    Bytes b = {10, 2};
-    put_le(b, static_cast<UInt128>(Int128{-5}), 16);
+    Bytes b = {9, 0};
+    put_le(b, static_cast<UInt128>(Int128{-5'000'000}), 16);
+    put_le(b, zone("Europe/Paris"), 4);
+    cases.push_back({"datetime64 with its zone",
+                     temporal(ScalarTag::DateTime64, -5, TimeUnit::Millisecond,
+                              zone("Europe/Paris")),
+                     b});
+  }
+  {
+    Bytes b = {10, 0};
+    put_le(b, static_cast<UInt128>(Int128{-5'000'000'000}), 16);
     put_le(b, ZONE_NAIVE, 4);
-    cases.push_back(
-        {"duration day_time", temporal(ScalarTag::Duration64, -5, TimeUnit::DayTime), b});
+    cases.push_back({"duration in seconds", temporal(ScalarTag::Duration64, -5, TimeUnit::Second), b});
   }
   {
     Bytes b = {16};
