@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "core/codes/side.h"
@@ -227,33 +228,26 @@ void Scalar::wrong_kind(const char* what) const {
 // ---------------------------------------------------------------------------
 // Builders
 
-#define VORTHAL_SCALAR_SIGNED(Name, Type, Tag)               \
-  Scalar Scalar::Name(Type value) noexcept {                 \
-    Scalar result;                                           \
-    result.tag_ = ScalarTag::Tag;                            \
-    store_u128(result.payload_.words, static_cast<UInt128>(static_cast<Int128>(value))); \
-    return result;                                           \
+// Integers are held in 128 bits, the signed kinds sign-extended.
+#define VORTHAL_SCALAR_INTEGER(Name, Type, Tag)                                            \
+  Scalar Scalar::Name(Type value) noexcept {                                               \
+    using Wide = std::conditional_t<(Type(-1) < Type(0)), Int128, UInt128>;                \
+    Scalar result;                                                                         \
+    result.tag_ = ScalarTag::Tag;                                                          \
+    store_u128(result.payload_.words, static_cast<UInt128>(static_cast<Wide>(value)));    \
+    return result;                                                                         \
   }
-VORTHAL_SCALAR_SIGNED(i8, std::int8_t, I8)
-VORTHAL_SCALAR_SIGNED(i16, std::int16_t, I16)
-VORTHAL_SCALAR_SIGNED(i32, std::int32_t, I32)
-VORTHAL_SCALAR_SIGNED(i64, std::int64_t, I64)
-VORTHAL_SCALAR_SIGNED(i128, Int128, I128)
-#undef VORTHAL_SCALAR_SIGNED
-
-#define VORTHAL_SCALAR_UNSIGNED(Name, Type, Tag)                            \
-  Scalar Scalar::Name(Type value) noexcept {                                \
-    Scalar result;                                                          \
-    result.tag_ = ScalarTag::Tag;                                           \
-    store_u128(result.payload_.words, static_cast<UInt128>(value));         \
-    return result;                                                          \
-  }
-VORTHAL_SCALAR_UNSIGNED(u8, std::uint8_t, U8)
-VORTHAL_SCALAR_UNSIGNED(u16, std::uint16_t, U16)
-VORTHAL_SCALAR_UNSIGNED(u32, std::uint32_t, U32)
-VORTHAL_SCALAR_UNSIGNED(u64, std::uint64_t, U64)
-VORTHAL_SCALAR_UNSIGNED(u128, UInt128, U128)
-#undef VORTHAL_SCALAR_UNSIGNED
+VORTHAL_SCALAR_INTEGER(i8, std::int8_t, I8)
+VORTHAL_SCALAR_INTEGER(i16, std::int16_t, I16)
+VORTHAL_SCALAR_INTEGER(i32, std::int32_t, I32)
+VORTHAL_SCALAR_INTEGER(i64, std::int64_t, I64)
+VORTHAL_SCALAR_INTEGER(i128, Int128, I128)
+VORTHAL_SCALAR_INTEGER(u8, std::uint8_t, U8)
+VORTHAL_SCALAR_INTEGER(u16, std::uint16_t, U16)
+VORTHAL_SCALAR_INTEGER(u32, std::uint32_t, U32)
+VORTHAL_SCALAR_INTEGER(u64, std::uint64_t, U64)
+VORTHAL_SCALAR_INTEGER(u128, UInt128, U128)
+#undef VORTHAL_SCALAR_INTEGER
 
 Scalar Scalar::boolean(bool value) noexcept {
   Scalar result;
@@ -412,20 +406,28 @@ Scalar Scalar::version(const Version& value) noexcept {
   return result;
 }
 
+Scalar Scalar::object_kind(ScalarTag tag, std::shared_ptr<const void> object) {
+  Scalar result;
+  result.tag_ = tag;
+  new (&result.payload_.object) std::shared_ptr<const void>(std::move(object));
+  return result;
+}
+
+Scalar Scalar::bytes_kind(ScalarTag tag, SmallBytes bytes) {
+  Scalar result;
+  result.tag_ = tag;
+  new (&result.payload_.bytes) SmallBytes(std::move(bytes));
+  return result;
+}
+
 Scalar Scalar::url(std::shared_ptr<const Url> value) {
   VORTHAL_CHECK(value != nullptr, "a url scalar holds a url");
-  Scalar result;
-  result.tag_ = ScalarTag::Url;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::Url, std::move(value));
 }
 
 Scalar Scalar::urn(std::shared_ptr<const Urn> value) {
   VORTHAL_CHECK(value != nullptr, "a urn scalar holds a urn");
-  Scalar result;
-  result.tag_ = ScalarTag::Urn;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::Urn, std::move(value));
 }
 
 Scalar Scalar::timezone(std::uint32_t zone) {
@@ -453,32 +455,24 @@ const MimeType& known_mime_type_object(KnownMimeType known) {
 }  // namespace
 
 Scalar Scalar::mime_type(const MimeType& value) {
-  Scalar result;
-  result.tag_ = ScalarTag::MimeType;
   if (const auto known = value.known()) {
     // An aliasing pointer that owns nothing: the table lives for the run.
-    new (&result.payload_.object)
-        std::shared_ptr<const void>(std::shared_ptr<const void>(), &known_mime_type_object(*known));
-  } else {
-    new (&result.payload_.object) std::shared_ptr<const void>(std::make_shared<const MimeType>(value));
+    return object_kind(ScalarTag::MimeType, std::shared_ptr<const void>(
+                                                std::shared_ptr<const void>(),
+                                                &known_mime_type_object(*known)));
   }
-  return result;
+  return object_kind(ScalarTag::MimeType, std::make_shared<const MimeType>(value));
 }
 
 Scalar Scalar::media_type(std::shared_ptr<const MediaType> value) {
   VORTHAL_CHECK(value != nullptr, "a mediatype scalar holds a media type");
-  Scalar result;
-  result.tag_ = ScalarTag::MediaType;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::MediaType, std::move(value));
 }
 
 Scalar Scalar::byte_string(ScalarTag tag, SmallBytes bytes, std::uint32_t width) {
   VORTHAL_CHECK(is_byte_tag(tag), "a byte scalar needs a byte kind");
-  Scalar result;
-  result.tag_ = tag;
+  Scalar result = bytes_kind(tag, std::move(bytes));
   if (has_width_tag(tag)) result.aux_ = width;
-  new (&result.payload_.bytes) SmallBytes(std::move(bytes));
   return result;
 }
 
@@ -490,17 +484,11 @@ Scalar Scalar::bytes_from_shared(SharedBytes bytes) {
 }
 
 Scalar Scalar::geometry(SharedBytes wkb) {
-  Scalar result;
-  result.tag_ = ScalarTag::Geometry;
-  new (&result.payload_.bytes) SmallBytes(std::move(wkb));
-  return result;
+  return bytes_kind(ScalarTag::Geometry, SmallBytes(std::move(wkb)));
 }
 
 Scalar Scalar::geography(SharedBytes wkb) {
-  Scalar result;
-  result.tag_ = ScalarTag::Geography;
-  new (&result.payload_.bytes) SmallBytes(std::move(wkb));
-  return result;
+  return bytes_kind(ScalarTag::Geography, SmallBytes(std::move(wkb)));
 }
 
 Scalar Scalar::sequence(ScalarTag tag, Serie serie) {
@@ -518,25 +506,16 @@ Scalar Scalar::sequence_from_rows(std::vector<Scalar> rows) {
 Scalar Scalar::mapping(ScalarTag tag, std::shared_ptr<const MappingEntries> entries) {
   VORTHAL_CHECK(is_mapping_tag(tag), "a mapping scalar needs map or sorted_map");
   VORTHAL_CHECK(entries != nullptr, "a mapping scalar holds its entries");
-  Scalar result;
-  result.tag_ = tag;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(entries));
-  return result;
+  return object_kind(tag, std::move(entries));
 }
 
 Scalar Scalar::record(std::shared_ptr<const RecordFields> fields) {
   VORTHAL_CHECK(fields != nullptr, "a record scalar holds its fields");
-  Scalar result;
-  result.tag_ = ScalarTag::Struct;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(fields));
-  return result;
+  return object_kind(ScalarTag::Struct, std::move(fields));
 }
 
 Scalar Scalar::variant(const VariantValue& value) {
-  Scalar result;
-  result.tag_ = ScalarTag::Variant;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::make_shared<const VariantValue>(value));
-  return result;
+  return object_kind(ScalarTag::Variant, std::make_shared<const VariantValue>(value));
 }
 
 // ---------------------------------------------------------------------------

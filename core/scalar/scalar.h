@@ -404,6 +404,9 @@ class Scalar {
 
  private:
   static Scalar text_kind(ScalarTag tag, SmallString text);
+  // A kind held as a shared object, or as bytes.
+  static Scalar object_kind(ScalarTag tag, std::shared_ptr<const void> object);
+  static Scalar bytes_kind(ScalarTag tag, SmallBytes bytes);
   void destroy() noexcept;
   // Whether releasing the payload frees a run, mapping or record that nothing
   // else shares, and so destroys the values nested in it.
