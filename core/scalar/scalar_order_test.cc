@@ -923,7 +923,7 @@ TEST(ScalarOrderTest, RandomNumbersOrderExactlyAndHashByValue) {
 
 // The same value held another way: another width, unit, layout, kind of the
 // family or storage of a sequence. Nested values are restated inside.
-Scalar restated(const Scalar& value) {
+Scalar order_law_restated(const Scalar& value) {
   const ScalarTag tag = value.tag();
   if (is_integer_tag(tag)) {
     const UInt128 magnitude = value.integer_magnitude();
@@ -936,14 +936,14 @@ Scalar restated(const Scalar& value) {
   }
   if (is_sequence_tag(tag)) {
     std::vector<Scalar> rows;
-    for (const Scalar& row : value.serie().rows()) rows.push_back(restated(row));
+    for (const Scalar& row : value.serie().rows()) rows.push_back(order_law_restated(row));
     if (value.serie().is_run()) return column_sequence(std::move(rows));
     return Scalar::sequence(ScalarTag::SerieView, Serie::run(std::move(rows)));
   }
   if (is_mapping_tag(tag)) {
     MappingEntries entries;
     for (const auto& [key, item] : value.mapping_entries()) {
-      entries.emplace_back(restated(key), restated(item));
+      entries.emplace_back(order_law_restated(key), order_law_restated(item));
     }
     return Scalar::mapping(tag == ScalarTag::Map ? ScalarTag::SortedMap : ScalarTag::Map,
                            std::make_shared<const MappingEntries>(std::move(entries)));
@@ -985,7 +985,7 @@ Scalar restated(const Scalar& value) {
       return Scalar::geometry(SharedBytes::copy_of(*value.as_bytes()));
     case ScalarTag::Struct: {
       RecordFields fields;
-      for (const auto& [name, item] : value.record_fields()) fields.emplace_back(name, restated(item));
+      for (const auto& [name, item] : value.record_fields()) fields.emplace_back(name, order_law_restated(item));
       return Scalar::record(std::make_shared<const RecordFields>(std::move(fields)));
     }
     default:
@@ -994,7 +994,7 @@ Scalar restated(const Scalar& value) {
 }
 
 // A small set of values of every family, with near and equal neighbours.
-std::vector<Scalar> law_leaves() {
+std::vector<Scalar> order_law_leaves() {
   const std::uint32_t paris = zone("Europe/Paris");
   const std::uint32_t plus_one = zone("+01:00");
   const std::uint32_t minus_one = zone("-01:00");
@@ -1048,9 +1048,9 @@ std::vector<Scalar> law_leaves() {
 
 // Values nested up to three levels deep, their parts drawn from the leaves and
 // from one another.
-std::vector<Scalar> law_values(std::uint64_t seed) {
+std::vector<Scalar> order_law_values(std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  std::vector<Scalar> values = law_leaves();
+  std::vector<Scalar> values = order_law_leaves();
   const std::size_t leaves = values.size();
   const auto pick = [&]() -> const Scalar& { return values[random() % values.size()]; };
   const auto pick_leaf = [&]() -> const Scalar& { return values[random() % leaves]; };
@@ -1083,12 +1083,12 @@ std::vector<Scalar> law_values(std::uint64_t seed) {
   }
   // Each value beside the same value held another way.
   const std::size_t count = values.size();
-  for (std::size_t i = 0; i < count; ++i) values.push_back(restated(values[i]));
+  for (std::size_t i = 0; i < count; ++i) values.push_back(order_law_restated(values[i]));
   return values;
 }
 
 TEST(ScalarOrderTest, OrderLawsHoldAcrossFamilies) {
-  const std::vector<Scalar> values = law_values(0x1A75);
+  const std::vector<Scalar> values = order_law_values(0x1A75);
   const std::size_t n = values.size();
   std::vector<Bytes> hashes;
   std::vector<std::size_t> keyed;

@@ -265,7 +265,7 @@ TEST(Scalar, TemporalsHoldOnlyWhatTheirDatatypesState) {
 }
 
 // One level of a deeply nested value, by turns a run, a mapping and a record.
-Scalar nest_one_level(Scalar inner, int level) {
+Scalar deep_nest_one_level(Scalar inner, int level) {
   switch (level % 3) {
     case 0:
       return Scalar::sequence_from_rows({Scalar::i8(1), std::move(inner)});
@@ -279,7 +279,7 @@ Scalar nest_one_level(Scalar inner, int level) {
 }
 
 // The number of levels below a nested value, read without recursion.
-int nested_depth(const Scalar& value) {
+int deep_nested_depth(const Scalar& value) {
   int depth = 0;
   for (const Scalar* level = &value; !level->is_null(); ++depth) {
     if (is_sequence_tag(level->tag())) {
@@ -299,17 +299,17 @@ TEST(Scalar, DeeplyNestedValuesAreFreedOnASmallStack) {
   Scalar value;
   Scalar shared_inner;
   for (int level = 0; level < LEVELS; ++level) {
-    value = nest_one_level(std::move(value), level);
+    value = deep_nest_one_level(std::move(value), level);
     if (level == SHARED_FROM) shared_inner = value;
   }
-  EXPECT_EQ(nested_depth(value), LEVELS);
+  EXPECT_EQ(deep_nested_depth(value), LEVELS);
   // Freeing the outer levels keeps what another value still holds.
   value = Scalar();
-  EXPECT_EQ(nested_depth(shared_inner), SHARED_FROM + 1);
+  EXPECT_EQ(deep_nested_depth(shared_inner), SHARED_FROM + 1);
   // A copy inside the set-aside values keeps its part alive too.
-  Scalar twice = nest_one_level(nest_one_level(shared_inner, 0), 1);
+  Scalar twice = deep_nest_one_level(deep_nest_one_level(shared_inner, 0), 1);
   shared_inner = Scalar();
-  EXPECT_EQ(nested_depth(twice), SHARED_FROM + 3);
+  EXPECT_EQ(deep_nested_depth(twice), SHARED_FROM + 3);
 }
 
 TEST(Scalar, ValueByteLength) {
