@@ -2141,9 +2141,6 @@ TEST(ArithmeticTest, TemporalForms) {
        "!ArithmeticOverflow: addition overflows duration32"},
       {t(Duration64, i64_min, Nanosecond), ArithmeticOp::Subtraction,
        t(Duration64, 1, Nanosecond), "!ArithmeticOverflow: subtraction overflows duration64"},
-      {t(Duration32, 1, YearMonth), ArithmeticOp::Addition, t(Duration32, 1, Second),
-       "!InvalidArithmetic: invalid addition for duration32 and duration32: invalid Duration32 "
-       "datatype: unit must be day, second, millisecond, microsecond, or nanosecond"},
       {t(Date32, 1, Day), ArithmeticOp::Addition, t(DateTime64, 1, Second),
        "!InvalidArithmetic: invalid addition for date32 and datetime64: " + supported},
       {t(Duration32, 1, Day), ArithmeticOp::Subtraction, t(Date32, 1, Day),

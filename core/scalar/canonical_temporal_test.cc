@@ -141,8 +141,6 @@ TEST(CanonicalTemporalTest, DatesRestateExactCountsOnly) {
               tv(ScalarTag::Date64, 5, TimeUnit::Millisecond), true),
       refuses("datetime is another family", DATE64,
               tv(ScalarTag::DateTime64, 0, TimeUnit::Millisecond), FAMILY_OR_ZONE),
-      refuses("date with a zone", DATE32, tv(ScalarTag::Date32, 1, TimeUnit::Day, ZONE_UTC),
-              FAMILY_OR_ZONE),
   });
 }
 
@@ -305,9 +303,6 @@ TEST(CanonicalTemporalTest, TemporalCountChecksFamilyAndZone) {
        TimeUnit::Microsecond, TemporalFamily::Time, Timezone::UTC, 1},
       {"u128 within 64 bits", Scalar::u128(42), TimeUnit::YearMonth, TemporalFamily::Duration,
        std::nullopt, 42},
-      {"equal layout units need no length",
-       tv(ScalarTag::Duration64, 9, TimeUnit::MonthDayNano), TimeUnit::MonthDayNano,
-       TemporalFamily::Duration, std::nullopt, 9},
       {"negative remainder", tv(ScalarTag::Duration64, -9, TimeUnit::Nanosecond),
        TimeUnit::Second, TemporalFamily::Duration, std::nullopt, std::nullopt, NOT_REPRESENTABLE},
   };

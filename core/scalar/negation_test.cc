@@ -90,8 +90,7 @@ TEST(ScalarNegate, NegatesNumbersAndDurations) {
       {"d256 max", Scalar::d256(Int256::MAX, -4), Scalar::d256(*Int256::MAX.checked_neg(), -4)},
       {"duration32", Scalar::temporal(ScalarTag::Duration32, INT32_MAX, TimeUnit::Day, ZONE_NAIVE),
        Scalar::temporal(ScalarTag::Duration32, -INT32_MAX, TimeUnit::Day, ZONE_NAIVE)},
-      {"duration64 zone dropped",
-       Scalar::temporal(ScalarTag::Duration64, -5, TimeUnit::Nanosecond, ZONE_UTC),
+      {"duration64", Scalar::temporal(ScalarTag::Duration64, -5, TimeUnit::Nanosecond, ZONE_NAIVE),
        Scalar::temporal(ScalarTag::Duration64, 5, TimeUnit::Nanosecond, ZONE_NAIVE)},
   };
   for (const auto& c : cases) {
@@ -129,18 +128,6 @@ TEST(ScalarNegate, RefusesWhatHasNoSignedNegation) {
       {"duration64 min",
        Scalar::temporal(ScalarTag::Duration64, INT64_MIN, TimeUnit::Second, ZONE_NAIVE),
        ErrorKind::ArithmeticOverflow, "negation overflows duration64"},
-      // The minimum count is looked at before the unit.
-      {"duration64 min, interval unit",
-       Scalar::temporal(ScalarTag::Duration64, INT64_MIN, TimeUnit::DayTime, ZONE_NAIVE),
-       ErrorKind::ArithmeticOverflow, "negation overflows duration64"},
-      {"duration32 interval unit",
-       Scalar::temporal(ScalarTag::Duration32, 1, TimeUnit::YearMonth, ZONE_NAIVE),
-       ErrorKind::InvalidRecord,
-       "invalid record value at $: duration32 requires a fixed temporal unit"},
-      {"duration64 interval unit",
-       Scalar::temporal(ScalarTag::Duration64, 1, TimeUnit::MonthDayNano, ZONE_NAIVE),
-       ErrorKind::InvalidRecord,
-       "invalid record value at $: duration64 requires a fixed temporal unit"},
       {"u128", Scalar::u128(1), ErrorKind::InvalidArithmetic,
        "invalid negation for u128: u128 has no lossless signed promotion"},
       {"date32", Scalar::temporal(ScalarTag::Date32, 1, TimeUnit::Day, ZONE_NAIVE),

@@ -4,12 +4,15 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 #include "core/codes/side.h"
 #include "core/decimal/int256.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
 #include "core/record_error.h"
+#include "core/temporal/timezone.h"
 #include "core/variant/variant.h"
 #include "core/version/version_value.h"
 
@@ -54,9 +57,67 @@ UInt128 load_u128(const std::uint64_t* words) {
   return (static_cast<UInt128>(words[1]) << 64) | words[0];
 }
 
+// How many nested values one thread frees inside each other before it sets
+// the deeper ones aside: each level costs a few call frames, so a value
+// nested a million deep would otherwise exhaust the stack.
+constexpr int NESTED_RELEASE_DEPTH = 64;
+
+// The nested values being freed on this thread: how deep, and the values set
+// aside to be freed once the outermost release returns (none outside one).
+thread_local int nested_release_depth = 0;
+thread_local std::vector<Scalar>* nested_set_aside = nullptr;
+
 }  // namespace
 
 void Scalar::destroy() noexcept {
+  if (frees_nested_values()) {
+    destroy_nested();
+    return;
+  }
+  release_payload();
+}
+
+bool Scalar::frees_nested_values() const noexcept {
+  if (is_sequence_tag(tag_)) {
+    const std::shared_ptr<const SerieRun>& run = payload_.serie.shared_run();
+    return run != nullptr && run.use_count() == 1 && !run->empty();
+  }
+  if (is_mapping_tag(tag_) || tag_ == ScalarTag::Struct) return payload_.object.use_count() == 1;
+  return false;
+}
+
+void Scalar::destroy_nested() noexcept {
+  if (nested_set_aside != nullptr) {
+    if (nested_release_depth >= NESTED_RELEASE_DEPTH) {
+      try {
+        // Moving leaves this value null, with nothing left to free here.
+        nested_set_aside->push_back(std::move(*this));
+        return;
+      } catch (const std::bad_alloc&) {
+        // Without room to set the value aside it is freed in place.
+      }
+    }
+    ++nested_release_depth;
+    release_payload();
+    --nested_release_depth;
+    return;
+  }
+  // The outermost release: each value set aside is freed in turn from the top
+  // of the depth again, and the values nested too deep inside it join the list.
+  std::vector<Scalar> set_aside;
+  nested_set_aside = &set_aside;
+  nested_release_depth = 1;
+  release_payload();
+  while (!set_aside.empty()) {
+    Scalar next = std::move(set_aside.back());
+    set_aside.pop_back();
+    next.release_payload();
+  }
+  nested_release_depth = 0;
+  nested_set_aside = nullptr;
+}
+
+void Scalar::release_payload() noexcept {
   switch (scalar_kind_storage(tag_)) {
     case ScalarStorage::Plain:
       break;
@@ -133,7 +194,7 @@ void Scalar::move_payload(Scalar&& other) noexcept {
       new (&payload_.serie) Serie(std::move(other.payload_.serie));
       break;
   }
-  other.destroy();
+  other.release_payload();
 }
 
 Scalar::Scalar(const Scalar& other) noexcept : tag_(ScalarTag::Null) { copy_payload(other); }
@@ -167,33 +228,26 @@ void Scalar::wrong_kind(const char* what) const {
 // ---------------------------------------------------------------------------
 // Builders
 
-#define VORTHAL_SCALAR_SIGNED(Name, Type, Tag)               \
-  Scalar Scalar::Name(Type value) noexcept {                 \
-    Scalar result;                                           \
-    result.tag_ = ScalarTag::Tag;                            \
-    store_u128(result.payload_.words, static_cast<UInt128>(static_cast<Int128>(value))); \
-    return result;                                           \
+// Integers are held in 128 bits, the signed kinds sign-extended.
+#define VORTHAL_SCALAR_INTEGER(Name, Type, Tag)                                            \
+  Scalar Scalar::Name(Type value) noexcept {                                               \
+    using Wide = std::conditional_t<(Type(-1) < Type(0)), Int128, UInt128>;                \
+    Scalar result;                                                                         \
+    result.tag_ = ScalarTag::Tag;                                                          \
+    store_u128(result.payload_.words, static_cast<UInt128>(static_cast<Wide>(value)));    \
+    return result;                                                                         \
   }
-VORTHAL_SCALAR_SIGNED(i8, std::int8_t, I8)
-VORTHAL_SCALAR_SIGNED(i16, std::int16_t, I16)
-VORTHAL_SCALAR_SIGNED(i32, std::int32_t, I32)
-VORTHAL_SCALAR_SIGNED(i64, std::int64_t, I64)
-VORTHAL_SCALAR_SIGNED(i128, Int128, I128)
-#undef VORTHAL_SCALAR_SIGNED
-
-#define VORTHAL_SCALAR_UNSIGNED(Name, Type, Tag)                            \
-  Scalar Scalar::Name(Type value) noexcept {                                \
-    Scalar result;                                                          \
-    result.tag_ = ScalarTag::Tag;                                           \
-    store_u128(result.payload_.words, static_cast<UInt128>(value));         \
-    return result;                                                          \
-  }
-VORTHAL_SCALAR_UNSIGNED(u8, std::uint8_t, U8)
-VORTHAL_SCALAR_UNSIGNED(u16, std::uint16_t, U16)
-VORTHAL_SCALAR_UNSIGNED(u32, std::uint32_t, U32)
-VORTHAL_SCALAR_UNSIGNED(u64, std::uint64_t, U64)
-VORTHAL_SCALAR_UNSIGNED(u128, UInt128, U128)
-#undef VORTHAL_SCALAR_UNSIGNED
+VORTHAL_SCALAR_INTEGER(i8, std::int8_t, I8)
+VORTHAL_SCALAR_INTEGER(i16, std::int16_t, I16)
+VORTHAL_SCALAR_INTEGER(i32, std::int32_t, I32)
+VORTHAL_SCALAR_INTEGER(i64, std::int64_t, I64)
+VORTHAL_SCALAR_INTEGER(i128, Int128, I128)
+VORTHAL_SCALAR_INTEGER(u8, std::uint8_t, U8)
+VORTHAL_SCALAR_INTEGER(u16, std::uint16_t, U16)
+VORTHAL_SCALAR_INTEGER(u32, std::uint32_t, U32)
+VORTHAL_SCALAR_INTEGER(u64, std::uint64_t, U64)
+VORTHAL_SCALAR_INTEGER(u128, UInt128, U128)
+#undef VORTHAL_SCALAR_INTEGER
 
 Scalar Scalar::boolean(bool value) noexcept {
   Scalar result;
@@ -253,6 +307,38 @@ Scalar Scalar::d256(const Int256& coefficient, std::int8_t scale) noexcept {
   return result;
 }
 
+namespace {
+
+// Whether the temporal kind's datatype states the unit: days for date32,
+// milliseconds for date64, seconds or milliseconds for time32, microseconds
+// or nanoseconds for time64, seconds to nanoseconds for datetime64, and a
+// fixed unit (days to nanoseconds) for the durations.
+bool temporal_kind_states_unit(ScalarTag tag, TimeUnit unit) noexcept {
+  switch (tag) {
+    case ScalarTag::Date32:
+      return unit == TimeUnit::Day;
+    case ScalarTag::Date64:
+      return unit == TimeUnit::Millisecond;
+    case ScalarTag::Time32:
+      return unit == TimeUnit::Second || unit == TimeUnit::Millisecond;
+    case ScalarTag::Time64:
+      return unit == TimeUnit::Microsecond || unit == TimeUnit::Nanosecond;
+    case ScalarTag::DateTime64:
+      return unit >= TimeUnit::Second && unit <= TimeUnit::Nanosecond;
+    default:
+      return unit <= TimeUnit::Nanosecond;
+  }
+}
+
+// The one code of a zone: the table's own "UTC" row is UTC.
+std::uint32_t scalar_zone_code(std::uint32_t zone) {
+  VORTHAL_CHECK(Timezone::is_minted(zone), "a scalar's time-zone code stands for a zone");
+  constexpr std::uint32_t TABLE_UTC_ROW = Timezone::FIRST_NAMED + TIMEZONE_RULE_COUNT - 1;
+  return zone == TABLE_UTC_ROW ? ZONE_UTC : zone;
+}
+
+}  // namespace
+
 Scalar Scalar::temporal(ScalarTag tag, std::int64_t count, TimeUnit unit, std::uint32_t zone) {
   VORTHAL_CHECK(is_temporal_tag(tag), "a temporal scalar needs a temporal kind");
   const bool narrow =
@@ -260,10 +346,14 @@ Scalar Scalar::temporal(ScalarTag tag, std::int64_t count, TimeUnit unit, std::u
   VORTHAL_CHECK(!narrow || (count >= std::numeric_limits<std::int32_t>::min() &&
                             count <= std::numeric_limits<std::int32_t>::max()),
                 "a 32-bit temporal count fits 32 bits");
+  VORTHAL_CHECK(temporal_kind_states_unit(tag, unit),
+                "a temporal scalar's unit is one its datatype states");
+  VORTHAL_CHECK(tag == ScalarTag::DateTime64 || zone == ZONE_NAIVE,
+                "only a datetime64 scalar carries a time zone");
   Scalar result;
   result.tag_ = tag;
   result.small_ = static_cast<std::uint8_t>(unit);
-  result.aux_ = zone;
+  result.aux_ = scalar_zone_code(zone);
   result.payload_.words[0] = static_cast<std::uint64_t>(count);
   return result;
 }
@@ -316,26 +406,34 @@ Scalar Scalar::version(const Version& value) noexcept {
   return result;
 }
 
+Scalar Scalar::object_kind(ScalarTag tag, std::shared_ptr<const void> object) {
+  Scalar result;
+  result.tag_ = tag;
+  new (&result.payload_.object) std::shared_ptr<const void>(std::move(object));
+  return result;
+}
+
+Scalar Scalar::bytes_kind(ScalarTag tag, SmallBytes bytes) {
+  Scalar result;
+  result.tag_ = tag;
+  new (&result.payload_.bytes) SmallBytes(std::move(bytes));
+  return result;
+}
+
 Scalar Scalar::url(std::shared_ptr<const Url> value) {
   VORTHAL_CHECK(value != nullptr, "a url scalar holds a url");
-  Scalar result;
-  result.tag_ = ScalarTag::Url;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::Url, std::move(value));
 }
 
 Scalar Scalar::urn(std::shared_ptr<const Urn> value) {
   VORTHAL_CHECK(value != nullptr, "a urn scalar holds a urn");
-  Scalar result;
-  result.tag_ = ScalarTag::Urn;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::Urn, std::move(value));
 }
 
-Scalar Scalar::timezone(std::uint32_t zone) noexcept {
+Scalar Scalar::timezone(std::uint32_t zone) {
   Scalar result;
   result.tag_ = ScalarTag::Timezone;
-  result.aux_ = zone;
+  result.aux_ = scalar_zone_code(zone);
   return result;
 }
 
@@ -357,32 +455,24 @@ const MimeType& known_mime_type_object(KnownMimeType known) {
 }  // namespace
 
 Scalar Scalar::mime_type(const MimeType& value) {
-  Scalar result;
-  result.tag_ = ScalarTag::MimeType;
   if (const auto known = value.known()) {
     // An aliasing pointer that owns nothing: the table lives for the run.
-    new (&result.payload_.object)
-        std::shared_ptr<const void>(std::shared_ptr<const void>(), &known_mime_type_object(*known));
-  } else {
-    new (&result.payload_.object) std::shared_ptr<const void>(std::make_shared<const MimeType>(value));
+    return object_kind(ScalarTag::MimeType, std::shared_ptr<const void>(
+                                                std::shared_ptr<const void>(),
+                                                &known_mime_type_object(*known)));
   }
-  return result;
+  return object_kind(ScalarTag::MimeType, std::make_shared<const MimeType>(value));
 }
 
 Scalar Scalar::media_type(std::shared_ptr<const MediaType> value) {
   VORTHAL_CHECK(value != nullptr, "a mediatype scalar holds a media type");
-  Scalar result;
-  result.tag_ = ScalarTag::MediaType;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(value));
-  return result;
+  return object_kind(ScalarTag::MediaType, std::move(value));
 }
 
 Scalar Scalar::byte_string(ScalarTag tag, SmallBytes bytes, std::uint32_t width) {
   VORTHAL_CHECK(is_byte_tag(tag), "a byte scalar needs a byte kind");
-  Scalar result;
-  result.tag_ = tag;
+  Scalar result = bytes_kind(tag, std::move(bytes));
   if (has_width_tag(tag)) result.aux_ = width;
-  new (&result.payload_.bytes) SmallBytes(std::move(bytes));
   return result;
 }
 
@@ -394,17 +484,11 @@ Scalar Scalar::bytes_from_shared(SharedBytes bytes) {
 }
 
 Scalar Scalar::geometry(SharedBytes wkb) {
-  Scalar result;
-  result.tag_ = ScalarTag::Geometry;
-  new (&result.payload_.bytes) SmallBytes(std::move(wkb));
-  return result;
+  return bytes_kind(ScalarTag::Geometry, SmallBytes(std::move(wkb)));
 }
 
 Scalar Scalar::geography(SharedBytes wkb) {
-  Scalar result;
-  result.tag_ = ScalarTag::Geography;
-  new (&result.payload_.bytes) SmallBytes(std::move(wkb));
-  return result;
+  return bytes_kind(ScalarTag::Geography, SmallBytes(std::move(wkb)));
 }
 
 Scalar Scalar::sequence(ScalarTag tag, Serie serie) {
@@ -422,25 +506,16 @@ Scalar Scalar::sequence_from_rows(std::vector<Scalar> rows) {
 Scalar Scalar::mapping(ScalarTag tag, std::shared_ptr<const MappingEntries> entries) {
   VORTHAL_CHECK(is_mapping_tag(tag), "a mapping scalar needs map or sorted_map");
   VORTHAL_CHECK(entries != nullptr, "a mapping scalar holds its entries");
-  Scalar result;
-  result.tag_ = tag;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(entries));
-  return result;
+  return object_kind(tag, std::move(entries));
 }
 
 Scalar Scalar::record(std::shared_ptr<const RecordFields> fields) {
   VORTHAL_CHECK(fields != nullptr, "a record scalar holds its fields");
-  Scalar result;
-  result.tag_ = ScalarTag::Struct;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::move(fields));
-  return result;
+  return object_kind(ScalarTag::Struct, std::move(fields));
 }
 
 Scalar Scalar::variant(const VariantValue& value) {
-  Scalar result;
-  result.tag_ = ScalarTag::Variant;
-  new (&result.payload_.object) std::shared_ptr<const void>(std::make_shared<const VariantValue>(value));
-  return result;
+  return object_kind(ScalarTag::Variant, std::make_shared<const VariantValue>(value));
 }
 
 // ---------------------------------------------------------------------------

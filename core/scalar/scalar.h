@@ -164,9 +164,16 @@ class Scalar {
 
   // temporal
   //
-  // A date, time, datetime or duration of the tag (Date32 to Duration64). The
-  // 32-bit kinds (date32, time32, duration32) need a count within 32 bits; a
-  // tag or count outside these is a broken invariant.
+  // A date, time, datetime or duration of the tag (Date32 to Duration64), in
+  // a unit its datatype states: days for date32, milliseconds for date64,
+  // seconds or milliseconds for time32, microseconds or nanoseconds for
+  // time64, seconds to nanoseconds for datetime64, days to nanoseconds for
+  // the durations. Only a datetime64 has a zone other than the naive one. The
+  // 32-bit kinds (date32, time32, duration32) need a count within 32 bits. A
+  // tag, unit, zone or count outside these, or a zone code that stands for
+  // no zone (Timezone::is_minted), is a broken invariant: the readers of
+  // outside values refuse such values with their own errors first. The
+  // table's own UTC row (code 2954) is held as UTC (code 2).
   static Scalar temporal(ScalarTag tag, std::int64_t count, TimeUnit unit, std::uint32_t zone);
   static Scalar interval(const Interval& value) noexcept;
 
@@ -185,7 +192,9 @@ class Scalar {
   static Scalar version(const Version& value) noexcept;
   static Scalar url(std::shared_ptr<const Url> value);
   static Scalar urn(std::shared_ptr<const Urn> value);
-  static Scalar timezone(std::uint32_t zone) noexcept;
+  // A zone by its code; a code that stands for no zone is a broken
+  // invariant, and code 2954 is held as UTC (code 2), as in temporal.
+  static Scalar timezone(std::uint32_t zone);
   static Scalar mime_type(const MimeType& value);
   static Scalar media_type(std::shared_ptr<const MediaType> value);
 
@@ -395,7 +404,17 @@ class Scalar {
 
  private:
   static Scalar text_kind(ScalarTag tag, SmallString text);
+  // A kind held as a shared object, or as bytes.
+  static Scalar object_kind(ScalarTag tag, std::shared_ptr<const void> object);
+  static Scalar bytes_kind(ScalarTag tag, SmallBytes bytes);
   void destroy() noexcept;
+  // Whether releasing the payload frees a run, mapping or record that nothing
+  // else shares, and so destroys the values nested in it.
+  bool frees_nested_values() const noexcept;
+  // Frees such a payload with a bounded call depth (core/scalar/scalar.cc).
+  void destroy_nested() noexcept;
+  // Releases the payload as it stands and leaves the null value.
+  void release_payload() noexcept;
   // The tag and the small fields beside the payload.
   void copy_fields(const Scalar& other) noexcept;
   void copy_payload(const Scalar& other) noexcept;

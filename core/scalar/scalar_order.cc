@@ -17,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "core/hash/xxhash.h"
@@ -35,45 +36,81 @@ namespace vorthal {
 
 namespace {
 
-// The value rank of every kind follows from its family; the order below
+// The families of values, each named by its value rank; the order below
 // relies on one family per rank.
-constexpr std::uint8_t scalar_order_family_rank(ScalarTag tag) {
-  if (tag == ScalarTag::Null) return 0;
-  if (tag == ScalarTag::Boolean) return 1;
-  if (is_integer_tag(tag)) return 2;
-  if (is_float_tag(tag)) return 3;
-  if (is_decimal_tag(tag)) return 4;
-  if (is_string_tag(tag)) return 5;
-  if (is_byte_tag(tag)) return 6;
-  if (tag == ScalarTag::Date32 || tag == ScalarTag::Date64) return 7;
-  if (tag == ScalarTag::Time32 || tag == ScalarTag::Time64) return 8;
-  if (tag == ScalarTag::DateTime64) return 9;
-  if (tag == ScalarTag::Duration32 || tag == ScalarTag::Duration64) return 10;
-  if (is_sequence_tag(tag)) return 11;
-  if (is_mapping_tag(tag)) return 12;
-  if (tag == ScalarTag::Struct) return 13;
-  if (is_geospatial_tag(tag)) return 14;
-  if (tag == ScalarTag::Interval) return 16;
-  if (tag == ScalarTag::Uuid) return 17;
-  if (is_code_tag(tag)) return 18;
-  if (tag == ScalarTag::Version) return 19;
-  if (tag == ScalarTag::Url) return 20;
-  if (tag == ScalarTag::Timezone) return 21;
-  if (tag == ScalarTag::MimeType) return 22;
-  if (tag == ScalarTag::MediaType) return 23;
-  if (tag == ScalarTag::Urn) return 25;
-  if (tag == ScalarTag::Variant) return 26;
-  return 0xFF;
+enum class ScalarOrderFamily : std::uint8_t {
+  Null = 0,
+  Boolean = 1,
+  Integer = 2,
+  Float = 3,
+  Decimal = 4,
+  String = 5,
+  Bytes = 6,
+  Date = 7,
+  Time = 8,
+  DateTime = 9,
+  Duration = 10,
+  Sequence = 11,
+  Mapping = 12,
+  Record = 13,
+  Geospatial = 14,
+  Interval = 16,
+  Uuid = 17,
+  Code = 18,
+  Version = 19,
+  Url = 20,
+  Timezone = 21,
+  MimeType = 22,
+  MediaType = 23,
+  Urn = 25,
+  Variant = 26,
+};
+
+// The family of a kind by the kind predicates, to check the rank table against.
+constexpr std::optional<ScalarOrderFamily> scalar_order_family_of_kind(ScalarTag tag) {
+  using F = ScalarOrderFamily;
+  if (tag == ScalarTag::Null) return F::Null;
+  if (tag == ScalarTag::Boolean) return F::Boolean;
+  if (is_integer_tag(tag)) return F::Integer;
+  if (is_float_tag(tag)) return F::Float;
+  if (is_decimal_tag(tag)) return F::Decimal;
+  if (is_string_tag(tag)) return F::String;
+  if (is_byte_tag(tag)) return F::Bytes;
+  if (tag == ScalarTag::Date32 || tag == ScalarTag::Date64) return F::Date;
+  if (tag == ScalarTag::Time32 || tag == ScalarTag::Time64) return F::Time;
+  if (tag == ScalarTag::DateTime64) return F::DateTime;
+  if (tag == ScalarTag::Duration32 || tag == ScalarTag::Duration64) return F::Duration;
+  if (is_sequence_tag(tag)) return F::Sequence;
+  if (is_mapping_tag(tag)) return F::Mapping;
+  if (tag == ScalarTag::Struct) return F::Record;
+  if (is_geospatial_tag(tag)) return F::Geospatial;
+  if (tag == ScalarTag::Interval) return F::Interval;
+  if (tag == ScalarTag::Uuid) return F::Uuid;
+  if (is_code_tag(tag)) return F::Code;
+  if (tag == ScalarTag::Version) return F::Version;
+  if (tag == ScalarTag::Url) return F::Url;
+  if (tag == ScalarTag::Timezone) return F::Timezone;
+  if (tag == ScalarTag::MimeType) return F::MimeType;
+  if (tag == ScalarTag::MediaType) return F::MediaType;
+  if (tag == ScalarTag::Urn) return F::Urn;
+  if (tag == ScalarTag::Variant) return F::Variant;
+  return std::nullopt;
 }
 
 constexpr bool scalar_order_ranks_follow_families() {
   for (std::size_t i = 0; i < SCALAR_KIND_COUNT; ++i) {
     const auto tag = static_cast<ScalarTag>(i);
-    if (scalar_value_rank(tag) != scalar_order_family_rank(tag)) return false;
+    const std::optional<ScalarOrderFamily> family = scalar_order_family_of_kind(tag);
+    if (!family || scalar_value_rank(tag) != static_cast<std::uint8_t>(*family)) return false;
   }
   return true;
 }
 static_assert(scalar_order_ranks_follow_families(), "each family has its own value rank");
+
+// The family of a value, read from its value rank.
+ScalarOrderFamily scalar_order_family(const Scalar& value) {
+  return static_cast<ScalarOrderFamily>(value.value_rank());
+}
 
 constexpr std::strong_ordering SCALAR_LESS = std::strong_ordering::less;
 constexpr std::strong_ordering SCALAR_EQUAL = std::strong_ordering::equal;
@@ -262,132 +299,60 @@ std::strong_ordering scalar_order_intervals(const Interval& a, const Interval& b
 
 // Two values of one value rank, hence of one family.
 std::strong_ordering scalar_order_same_rank(const Scalar& a, const Scalar& b) {
-  const ScalarTag other = b.tag();
-  switch (a.tag()) {
-    case ScalarTag::Null:
-      scalar_require_equal_family(other == ScalarTag::Null);
+  using F = ScalarOrderFamily;
+  const ScalarOrderFamily family = scalar_order_family(a);
+  scalar_require_equal_family(scalar_order_family(b) == family);
+  switch (family) {
+    case F::Null:
       return SCALAR_EQUAL;
-    case ScalarTag::Boolean:
-      scalar_require_equal_family(other == ScalarTag::Boolean);
+    case F::Boolean:
       return a.boolean_value() <=> b.boolean_value();
-    case ScalarTag::I8:
-    case ScalarTag::I16:
-    case ScalarTag::I32:
-    case ScalarTag::I64:
-    case ScalarTag::U8:
-    case ScalarTag::U16:
-    case ScalarTag::U32:
-    case ScalarTag::U64:
-    case ScalarTag::I128:
-    case ScalarTag::U128:
+    case F::Integer:
       panic("every integer width returned above");
-    case ScalarTag::F16:
-    case ScalarTag::F32:
-    case ScalarTag::F64:
+    case F::Float:
       panic("all float widths returned above");
-    case ScalarTag::D32:
-    case ScalarTag::D64:
-    case ScalarTag::D128:
-    case ScalarTag::D256:
+    case F::Decimal:
       panic("all decimal widths returned above");
-    case ScalarTag::Date32:
-    case ScalarTag::Date64:
-    case ScalarTag::Time32:
-    case ScalarTag::Time64:
-    case ScalarTag::DateTime64:
-    case ScalarTag::Duration32:
-    case ScalarTag::Duration64:
+    case F::Date:
+    case F::Time:
+    case F::DateTime:
+    case F::Duration:
       panic("every temporal width returned above");
-    case ScalarTag::Interval:
-      scalar_require_equal_family(other == ScalarTag::Interval);
+    case F::Interval:
       return scalar_order_intervals(a.interval_value(), b.interval_value());
-    case ScalarTag::String:
-    case ScalarTag::LargeUtf8:
-    case ScalarTag::Utf8View:
-    case ScalarTag::LargeUtf8View:
-    case ScalarTag::FixedUtf8:
-    case ScalarTag::SizedUtf8:
-    case ScalarTag::Ascii:
-    case ScalarTag::LargeAscii:
-    case ScalarTag::AsciiView:
-    case ScalarTag::LargeAsciiView:
-    case ScalarTag::FixedAscii:
-    case ScalarTag::SizedAscii:
-    case ScalarTag::Cp1252:
-    case ScalarTag::LargeCp1252:
-    case ScalarTag::Cp1252View:
-    case ScalarTag::LargeCp1252View:
-    case ScalarTag::FixedCp1252:
-    case ScalarTag::SizedCp1252:
-      scalar_require_equal_family(is_string_tag(other));
+    case F::String:
       return scalar_order_text(a.small_text().view(), b.small_text().view());
-    case ScalarTag::Country:
-    case ScalarTag::Ccy:
-    case ScalarTag::Mic:
-    case ScalarTag::Cfi:
-    case ScalarTag::Side:
-    case ScalarTag::State:
-    case ScalarTag::TimeInForce:
-    case ScalarTag::Isin:
-    case ScalarTag::Cusip:
-    case ScalarTag::Sedol:
-    case ScalarTag::Bloomberg:
-    case ScalarTag::Figi:
-    case ScalarTag::Unit: {
-      scalar_require_equal_family(is_code_tag(other));
+    case F::Code: {
       const CodeKey x = code_key(a);
       const CodeKey y = code_key(b);
       if (const auto c = x.id.code() <=> y.id.code(); c != 0) return c;
       return scalar_order_text(x.text, y.text);
     }
-    case ScalarTag::Uuid:
-      scalar_require_equal_family(other == ScalarTag::Uuid);
+    case F::Uuid:
       return a.uuid_value() <=> b.uuid_value();
-    case ScalarTag::Version:
-      scalar_require_equal_family(other == ScalarTag::Version);
+    case F::Version:
       return a.version_value() <=> b.version_value();
-    case ScalarTag::Url:
-      scalar_require_equal_family(other == ScalarTag::Url);
+    case F::Url:
       return Url::cmp(a.url_value(), b.url_value());
-    case ScalarTag::Urn:
-      scalar_require_equal_family(other == ScalarTag::Urn);
+    case F::Urn:
       return Urn::cmp(a.urn_value(), b.urn_value());
-    case ScalarTag::Timezone:
-      scalar_require_equal_family(other == ScalarTag::Timezone);
+    case F::Timezone:
       return scalar_order_zones(a.zone_code(), b.zone_code());
-    case ScalarTag::MimeType:
-      scalar_require_equal_family(other == ScalarTag::MimeType);
+    case F::MimeType:
       return mime_type_cmp(a.mime_type_value(), b.mime_type_value());
-    case ScalarTag::MediaType:
-      scalar_require_equal_family(other == ScalarTag::MediaType);
+    case F::MediaType:
       return media_type_cmp(a.media_type_value(), b.media_type_value());
-    case ScalarTag::Bytes:
-    case ScalarTag::LargeBinary:
-    case ScalarTag::BinaryView:
-    case ScalarTag::LargeBinaryView:
-    case ScalarTag::FixedBinary:
-    case ScalarTag::SizedBinary:
-      scalar_require_equal_family(is_byte_tag(other));
+    case F::Bytes:
       return scalar_order_bytes(a.small_bytes().as_bytes(), b.small_bytes().as_bytes());
-    case ScalarTag::Geometry:
-    case ScalarTag::Geography:
+    case F::Geospatial:
       panic("both geospatial readings returned above");
-    case ScalarTag::Serie:
-    case ScalarTag::SerieView:
-    case ScalarTag::FixedSizeSerie:
-    case ScalarTag::LargeSerie:
-    case ScalarTag::LargeSerieView:
-      scalar_require_equal_family(is_sequence_tag(other));
+    case F::Sequence:
       return serie_cmp(a.serie(), b.serie());
-    case ScalarTag::Map:
-    case ScalarTag::SortedMap:
-      scalar_require_equal_family(is_mapping_tag(other));
+    case F::Mapping:
       return scalar_order_mappings(a.mapping_entries(), b.mapping_entries());
-    case ScalarTag::Struct:
-      scalar_require_equal_family(other == ScalarTag::Struct);
+    case F::Record:
       return scalar_order_records(a.record_fields(), b.record_fields());
-    case ScalarTag::Variant:
-      scalar_require_equal_family(other == ScalarTag::Variant);
+    case F::Variant:
       return scalar_order_variants(a.variant_value(), b.variant_value());
   }
   panic("an equal value rank holds an equal kind");
@@ -508,55 +473,39 @@ std::strong_ordering serie_cmp(const Serie& a, const Serie& b) {
 // Hash
 
 void Scalar::hash(ByteHasher& hasher) const {
+  using F = ScalarOrderFamily;
   hasher.write_u8(value_rank());
-  switch (tag_) {
-    case ScalarTag::Null:
+  switch (scalar_order_family(*this)) {
+    case F::Null:
       return;
-    case ScalarTag::Boolean:
+    case F::Boolean:
       hasher.write_u8(boolean_value() ? 1 : 0);
       return;
-    case ScalarTag::I8:
-    case ScalarTag::I16:
-    case ScalarTag::I32:
-    case ScalarTag::I64:
-    case ScalarTag::U8:
-    case ScalarTag::U16:
-    case ScalarTag::U32:
-    case ScalarTag::U64:
-    case ScalarTag::I128:
-    case ScalarTag::U128:
+    case F::Integer:
       hasher.write_u8(integer_is_negative() ? 1 : 0);
       scalar_hash_le(hasher, integer_magnitude(), 16);
       return;
-    case ScalarTag::F16:
-    case ScalarTag::F32:
-    case ScalarTag::F64:
+    case F::Float:
       hasher.write_u64(scalar_widened_float_bits(*this));
       return;
-    case ScalarTag::D32:
-    case ScalarTag::D64:
-    case ScalarTag::D128:
-    case ScalarTag::D256: {
+    case F::Decimal: {
       const ScalarNormalDecimal normal = scalar_normal_decimal(*this);
       hasher.write_u64(4);
       for (const std::uint64_t limb : normal.coefficient.limbs()) hasher.write_u64(limb);
       hasher.write_u8(static_cast<std::uint8_t>(normal.scale));
       return;
     }
-    case ScalarTag::Date32:
-    case ScalarTag::Date64:
-    case ScalarTag::Time32:
-    case ScalarTag::Time64:
-    case ScalarTag::DateTime64:
-    case ScalarTag::Duration32:
-    case ScalarTag::Duration64: {
+    case F::Date:
+    case F::Time:
+    case F::DateTime:
+    case F::Duration: {
       const TemporalKey key = *temporal_key(*this);
       hasher.write_u8(key.unit_class);
       scalar_hash_le(hasher, static_cast<UInt128>(key.count), 16);
       scalar_hash_le(hasher, key.zone, 4);
       return;
     }
-    case ScalarTag::Interval: {
+    case F::Interval: {
       const Interval interval = interval_value();
       hasher.write_u64(7);
       scalar_hash_le(hasher, static_cast<std::uint32_t>(interval.months), 4);
@@ -565,56 +514,27 @@ void Scalar::hash(ByteHasher& hasher) const {
       hasher.write_u64(static_cast<std::uint8_t>(interval.layout));
       return;
     }
-    case ScalarTag::String:
-    case ScalarTag::LargeUtf8:
-    case ScalarTag::Utf8View:
-    case ScalarTag::LargeUtf8View:
-    case ScalarTag::FixedUtf8:
-    case ScalarTag::SizedUtf8:
-    case ScalarTag::Ascii:
-    case ScalarTag::LargeAscii:
-    case ScalarTag::AsciiView:
-    case ScalarTag::LargeAsciiView:
-    case ScalarTag::FixedAscii:
-    case ScalarTag::SizedAscii:
-    case ScalarTag::Cp1252:
-    case ScalarTag::LargeCp1252:
-    case ScalarTag::Cp1252View:
-    case ScalarTag::LargeCp1252View:
-    case ScalarTag::FixedCp1252:
-    case ScalarTag::SizedCp1252:
+    case F::String:
       hasher.write_text(payload_.text.view());
       return;
-    case ScalarTag::Country:
-    case ScalarTag::Ccy:
-    case ScalarTag::Mic:
-    case ScalarTag::Cfi:
-    case ScalarTag::Side:
-    case ScalarTag::State:
-    case ScalarTag::TimeInForce:
-    case ScalarTag::Isin:
-    case ScalarTag::Cusip:
-    case ScalarTag::Sedol:
-    case ScalarTag::Bloomberg:
-    case ScalarTag::Figi:
-    case ScalarTag::Unit: {
+    case F::Code: {
       const CodeKey key = code_key(*this);
       hasher.write_u8(key.id.code());
       hasher.write_text(key.text);
       return;
     }
-    case ScalarTag::Uuid:
+    case F::Uuid:
       scalar_hash_le(hasher, uuid_value(), 16);
       return;
-    case ScalarTag::Version: {
+    case F::Version: {
       const Version version = version_value();
       hasher.write_u8(version.major);
       hasher.write_u8(version.minor);
       scalar_hash_le(hasher, version.patch, 2);
       return;
     }
-    case ScalarTag::Url:
-    case ScalarTag::Urn: {
+    case F::Url:
+    case F::Urn: {
       const auto write = [&hasher](std::string_view bytes) {
         hasher.write({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
       };
@@ -625,35 +545,24 @@ void Scalar::hash(ByteHasher& hasher) const {
       }
       return;
     }
-    case ScalarTag::Timezone:
+    case F::Timezone:
       scalar_hash_le(hasher, zone_code(), 4);
       return;
-    case ScalarTag::MimeType:
+    case F::MimeType:
       mime_type_hash(mime_type_value(), hasher);
       return;
-    case ScalarTag::MediaType:
+    case F::MediaType:
       media_type_hash(media_type_value(), hasher);
       return;
-    case ScalarTag::Bytes:
-    case ScalarTag::LargeBinary:
-    case ScalarTag::BinaryView:
-    case ScalarTag::LargeBinaryView:
-    case ScalarTag::FixedBinary:
-    case ScalarTag::SizedBinary:
-    case ScalarTag::Geometry:
-    case ScalarTag::Geography:
+    case F::Bytes:
+    case F::Geospatial:
       scalar_hash_byte_string(hasher, payload_.bytes.as_bytes());
       return;
-    case ScalarTag::Serie:
-    case ScalarTag::SerieView:
-    case ScalarTag::FixedSizeSerie:
-    case ScalarTag::LargeSerie:
-    case ScalarTag::LargeSerieView:
+    case F::Sequence:
       hasher.write_u64(0);
       serie_hash(payload_.serie, hasher);
       return;
-    case ScalarTag::Map:
-    case ScalarTag::SortedMap: {
+    case F::Mapping: {
       const MappingEntries& entries = mapping_entries();
       hasher.write_u64(1);
       hasher.write_u64(entries.size());
@@ -663,7 +572,7 @@ void Scalar::hash(ByteHasher& hasher) const {
       }
       return;
     }
-    case ScalarTag::Struct: {
+    case F::Record: {
       const RecordFields& fields = record_fields();
       hasher.write_u64(2);
       hasher.write_u64(fields.size());
@@ -673,7 +582,7 @@ void Scalar::hash(ByteHasher& hasher) const {
       }
       return;
     }
-    case ScalarTag::Variant: {
+    case F::Variant: {
       const VariantValue& variant = variant_value();
       hasher.write_u64(3);
       scalar_hash_byte_string(hasher, variant.metadata().as_bytes());

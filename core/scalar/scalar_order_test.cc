@@ -223,15 +223,16 @@ TEST(ScalarOrderTest, TemporalsCompareByFamilyUnitClassCountAndZone) {
        temporal(ScalarTag::Time64, 2'000'000'000, TimeUnit::Nanosecond), EQ},
       {"datetime us < datetime ms", temporal(ScalarTag::DateTime64, 999, TimeUnit::Microsecond),
        temporal(ScalarTag::DateTime64, 1, TimeUnit::Millisecond), LT},
-      {"large day counts do not overflow", temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Day),
-       temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Nanosecond), GT},
-      {"nanosecond duration before day_time duration",
-       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Nanosecond),
-       temporal(ScalarTag::Duration32, 0, TimeUnit::DayTime), LT},
+      {"large day counts do not overflow",
+       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Day),
+       temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Nanosecond), GT},
+      {"duration32 one day = duration64 in nanoseconds",
+       temporal(ScalarTag::Duration32, 1, TimeUnit::Day),
+       temporal(ScalarTag::Duration64, 86'400'000'000'000, TimeUnit::Nanosecond), EQ},
       {"date before datetime whatever the counts",
        temporal(ScalarTag::Date32, INT32_MAX, TimeUnit::Day),
        temporal(ScalarTag::DateTime64, INT64_MIN, TimeUnit::Second), LT},
-      {"time before datetime", temporal(ScalarTag::Time64, 5, TimeUnit::Second),
+      {"time before datetime", temporal(ScalarTag::Time32, 5, TimeUnit::Second),
        temporal(ScalarTag::DateTime64, 0, TimeUnit::Second), LT},
       {"datetime before duration", temporal(ScalarTag::DateTime64, 5, TimeUnit::Second),
        temporal(ScalarTag::Duration64, 0, TimeUnit::Second), LT},
@@ -357,7 +358,7 @@ TEST(ScalarOrderTest, FamiliesOrderByValueRank) {
       Scalar::d256(Int256::MIN, -128),
       Scalar::string(SmallString("\xF4\x8F\xBF\xBF")),
       byte_kind(ScalarTag::Bytes, {}),
-      temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Day),
+      temporal(ScalarTag::Date64, INT64_MAX, TimeUnit::Millisecond),
       temporal(ScalarTag::Time32, 0, TimeUnit::Second),
       temporal(ScalarTag::DateTime64, 0, TimeUnit::Second),
       temporal(ScalarTag::Duration32, 0, TimeUnit::Second),
@@ -385,19 +386,20 @@ TEST(ScalarOrderTest, FamiliesOrderByValueRank) {
 }
 
 TEST(ScalarOrderTest, KeysOfTemporalsAndCodes) {
-  const auto key = temporal_key(temporal(ScalarTag::Date32, -2, TimeUnit::Day, ZONE_UTC));
+  const auto key = temporal_key(temporal(ScalarTag::Date32, -2, TimeUnit::Day));
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->unit_class, 0);
   EXPECT_TRUE(key->count == Int128{-2} * 86'400'000'000'000);
   EXPECT_EQ(key->family, 0);
-  EXPECT_EQ(key->zone, ZONE_UTC);
+  EXPECT_EQ(key->zone, ZONE_NAIVE);
 
-  const auto interval_layout =
-      temporal_key(temporal(ScalarTag::Duration64, -7, TimeUnit::MonthDayNano));
-  ASSERT_TRUE(interval_layout.has_value());
-  EXPECT_EQ(interval_layout->unit_class, 3);
-  EXPECT_TRUE(interval_layout->count == -7);
-  EXPECT_EQ(interval_layout->family, 3);
+  const std::uint32_t paris = zone("Europe/Paris");
+  const auto zoned = temporal_key(temporal(ScalarTag::DateTime64, -7, TimeUnit::Microsecond, paris));
+  ASSERT_TRUE(zoned.has_value());
+  EXPECT_EQ(zoned->unit_class, 0);
+  EXPECT_TRUE(zoned->count == -7'000);
+  EXPECT_EQ(zoned->family, 2);
+  EXPECT_EQ(zoned->zone, paris);
 
   EXPECT_FALSE(temporal_key(Scalar::interval({})).has_value());
   EXPECT_FALSE(temporal_key(Scalar::i64(1)).has_value());
@@ -415,10 +417,10 @@ TEST(ScalarOrderTest, KeysOfTemporalsAndCodes) {
   }
 }
 
-// Appends the little-endian bytes of a number.
+// Appends the little-endian bytes of a number, zero bytes past its sixteen.
 void put_le(Bytes& out, UInt128 value, std::size_t width) {
   for (std::size_t i = 0; i < width; ++i) {
-    out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    out.push_back(i < 16 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
   }
 }
 
@@ -474,15 +476,23 @@ TEST(ScalarOrderTest, HashStreamsFollowTheirLayout) {
   {
     Bytes b = {7, 0};
     put_le(b, static_cast<UInt128>(Int128{86'400'000'000'000}), 16);
-    put_le(b, ZONE_UTC, 4);
-    cases.push_back({"date32 one day", temporal(ScalarTag::Date32, 1, TimeUnit::Day, ZONE_UTC), b});
+    put_le(b, ZONE_NAIVE, 4);
+    cases.push_back({"date32 one day", temporal(ScalarTag::Date32, 1, TimeUnit::Day), b});
   }
   {
-    Bytes b = {10, 2};
-    put_le(b, static_cast<UInt128>(Int128{-5}), 16);
+    Bytes b = {9, 0};
+    put_le(b, static_cast<UInt128>(Int128{-5'000'000}), 16);
+    put_le(b, zone("Europe/Paris"), 4);
+    cases.push_back({"datetime64 with its zone",
+                     temporal(ScalarTag::DateTime64, -5, TimeUnit::Millisecond,
+                              zone("Europe/Paris")),
+                     b});
+  }
+  {
+    Bytes b = {10, 0};
+    put_le(b, static_cast<UInt128>(Int128{-5'000'000'000}), 16);
     put_le(b, ZONE_NAIVE, 4);
-    cases.push_back(
-        {"duration day_time", temporal(ScalarTag::Duration64, -5, TimeUnit::DayTime), b});
+    cases.push_back({"duration in seconds", temporal(ScalarTag::Duration64, -5, TimeUnit::Second), b});
   }
   {
     Bytes b = {16};
@@ -906,17 +916,227 @@ TEST(ScalarOrderTest, RandomNumbersOrderExactlyAndHashByValue) {
   }
   // The sample holds many equal values of different widths and scales.
   EXPECT_GT(equal_pairs, 1000u);
+}
 
-  // Sorted with cmp, the sample is ordered pairwise: the order is transitive.
-  std::vector<Scalar> sorted;
-  for (const Sample& sample : samples) sorted.push_back(sample.value);
-  std::sort(sorted.begin(), sorted.end(),
-            [](const Scalar& a, const Scalar& b) { return Scalar::cmp(a, b) < 0; });
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    for (std::size_t j = i + 1; j < sorted.size(); ++j) {
-      ASSERT_TRUE(Scalar::cmp(sorted[i], sorted[j]) <= 0) << i << " " << j;
+// ---------------------------------------------------------------------------
+// Randomised: the laws of the order over values of every family.
+
+// The same value held another way: another width, unit, layout, kind of the
+// family or storage of a sequence. Nested values are restated inside.
+Scalar order_law_restated(const Scalar& value) {
+  const ScalarTag tag = value.tag();
+  if (is_integer_tag(tag)) {
+    const UInt128 magnitude = value.integer_magnitude();
+    if (value.integer_is_negative()) return Scalar::i128(static_cast<Int128>(UInt128{0} - magnitude));
+    return Scalar::u128(magnitude);
+  }
+  if (is_string_tag(tag)) return text(ScalarTag::LargeUtf8View, value.small_text().view());
+  if (is_byte_tag(tag)) {
+    return Scalar::byte_string(ScalarTag::LargeBinary, SmallBytes::inline_bytes(*value.as_bytes()));
+  }
+  if (is_sequence_tag(tag)) {
+    std::vector<Scalar> rows;
+    for (const Scalar& row : value.serie().rows()) rows.push_back(order_law_restated(row));
+    if (value.serie().is_run()) return column_sequence(std::move(rows));
+    return Scalar::sequence(ScalarTag::SerieView, Serie::run(std::move(rows)));
+  }
+  if (is_mapping_tag(tag)) {
+    MappingEntries entries;
+    for (const auto& [key, item] : value.mapping_entries()) {
+      entries.emplace_back(order_law_restated(key), order_law_restated(item));
+    }
+    return Scalar::mapping(tag == ScalarTag::Map ? ScalarTag::SortedMap : ScalarTag::Map,
+                           std::make_shared<const MappingEntries>(std::move(entries)));
+  }
+  switch (tag) {
+    case ScalarTag::F16:
+      return Scalar::f32(f16_to_f32(value.f16_bits_value()));
+    case ScalarTag::F32:
+      return Scalar::f64(static_cast<double>(value.f32_value()));
+    case ScalarTag::D32:
+    case ScalarTag::D64:
+    case ScalarTag::D128:
+    case ScalarTag::D256: {
+      const auto tenfold = value.decimal_coefficient().mul_by_ten();
+      if (!tenfold || value.decimal_scale() == 127) return value;
+      return Scalar::d256(*tenfold, static_cast<std::int8_t>(value.decimal_scale() + 1));
+    }
+    case ScalarTag::Date32:
+      return temporal(ScalarTag::Date64, value.temporal_value().count * 86'400'000,
+                      TimeUnit::Millisecond);
+    case ScalarTag::Time32: {
+      const TemporalValue t = value.temporal_value();
+      return temporal(ScalarTag::Time64, t.count * (t.unit == TimeUnit::Second ? 1'000'000 : 1'000),
+                      TimeUnit::Microsecond);
+    }
+    case ScalarTag::DateTime64: {
+      const TemporalValue t = value.temporal_value();
+      if (t.unit != TimeUnit::Second) return value;
+      return temporal(ScalarTag::DateTime64, t.count * 1'000, TimeUnit::Millisecond, t.zone);
+    }
+    case ScalarTag::Duration32: {
+      const TemporalValue t = value.temporal_value();
+      if (t.unit != TimeUnit::Second) return value;
+      return temporal(ScalarTag::Duration64, t.count * 1'000'000'000, TimeUnit::Nanosecond);
+    }
+    case ScalarTag::Geometry:
+      return Scalar::geography(SharedBytes::copy_of(*value.as_bytes()));
+    case ScalarTag::Geography:
+      return Scalar::geometry(SharedBytes::copy_of(*value.as_bytes()));
+    case ScalarTag::Struct: {
+      RecordFields fields;
+      for (const auto& [name, item] : value.record_fields()) fields.emplace_back(name, order_law_restated(item));
+      return Scalar::record(std::make_shared<const RecordFields>(std::move(fields)));
+    }
+    default:
+      return value;
+  }
+}
+
+// A small set of values of every family, with near and equal neighbours.
+std::vector<Scalar> order_law_leaves() {
+  const std::uint32_t paris = zone("Europe/Paris");
+  const std::uint32_t plus_one = zone("+01:00");
+  const std::uint32_t minus_one = zone("-01:00");
+  const std::uint32_t registered = zone("Test/Order_Laws");
+  return {
+      Scalar::null(), Scalar::boolean(false), Scalar::boolean(true),
+      Scalar::i8(-1), Scalar::u8(0), Scalar::i64(1), Scalar::u64(UINT64_MAX),
+      Scalar::i128(static_cast<Int128>(static_cast<UInt128>(1) << 127)),
+      Scalar::f16_bits(0x8000), Scalar::f32(0.0f), Scalar::f64(0.5), Scalar::f16_bits(0x7E01),
+      f64_bits(0xFFF0000000000001), Scalar::f64(-std::numeric_limits<double>::infinity()),
+      Scalar::d32(150, 2), Scalar::d64(15, 1), Scalar::d128(0, -3), Scalar::d32(-1, 3),
+      Scalar::d256(Int256(1), -100), Scalar::d256(Int256::MIN, 0),
+      Scalar::string(SmallString("")), Scalar::string(SmallString("ab")),
+      text(ScalarTag::FixedAscii, "abc"), Scalar::string(SmallString("\xC3\xA9")),
+      byte_kind(ScalarTag::Bytes, {}), byte_kind(ScalarTag::FixedBinary, {1, 2}),
+      byte_kind(ScalarTag::BinaryView, {0x80}),
+      temporal(ScalarTag::Date32, 1, TimeUnit::Day), temporal(ScalarTag::Date32, -1, TimeUnit::Day),
+      temporal(ScalarTag::Date64, 86'400'000, TimeUnit::Millisecond),
+      temporal(ScalarTag::Time32, 2, TimeUnit::Second),
+      temporal(ScalarTag::Time32, 2'000, TimeUnit::Millisecond),
+      temporal(ScalarTag::Time64, 1, TimeUnit::Nanosecond),
+      temporal(ScalarTag::DateTime64, 0, TimeUnit::Second),
+      temporal(ScalarTag::DateTime64, 0, TimeUnit::Second, ZONE_UTC),
+      // The table's own UTC row, the zero offset, and zones whose names and
+      // codes order differently.
+      temporal(ScalarTag::DateTime64, 0, TimeUnit::Second, 2954),
+      temporal(ScalarTag::DateTime64, 0, TimeUnit::Nanosecond, Timezone::ZERO_OFFSET),
+      temporal(ScalarTag::DateTime64, 7, TimeUnit::Second, paris),
+      temporal(ScalarTag::DateTime64, 7'000, TimeUnit::Millisecond, paris),
+      temporal(ScalarTag::DateTime64, -1, TimeUnit::Microsecond, plus_one),
+      temporal(ScalarTag::DateTime64, -1, TimeUnit::Microsecond, minus_one),
+      temporal(ScalarTag::DateTime64, 0, TimeUnit::Second, registered),
+      temporal(ScalarTag::Duration32, 1, TimeUnit::Day),
+      temporal(ScalarTag::Duration32, 86'400, TimeUnit::Second),
+      temporal(ScalarTag::Duration64, INT64_MAX, TimeUnit::Nanosecond),
+      Scalar::interval({1, 0, 0, TimeUnit::YearMonth}), Scalar::interval({1, 0, 0, TimeUnit::MonthDayNano}),
+      Scalar::interval({0, 2, 3'000'000, TimeUnit::DayTime}),
+      Scalar::uuid(1), Scalar::uuid(static_cast<UInt128>(1) << 127),
+      text(ScalarTag::Country, "US"), text(ScalarTag::Ccy, "AUD"), text(ScalarTag::Ccy, "USD"),
+      Scalar::side(0), Scalar::side(1), text(ScalarTag::Isin, "US0378331005"),
+      text(ScalarTag::Figi, "BBG000BLNNH6"),
+      Scalar::version(Version{1, 2, 0}), Scalar::version(Version{1, 1, 900}),
+      url("https://a.example/x"), url("s3://b/k"), urn("urn:isbn:1"),
+      Scalar::timezone(ZONE_UTC), Scalar::timezone(2954), Scalar::timezone(ZONE_NAIVE),
+      Scalar::timezone(paris), Scalar::timezone(registered),
+      mime("application/json"), mime("TEXT/CSV"), media("text/csv;charset=utf-8"), media("text/plain"),
+      geometry({1, 1, 0}), geography({1, 1}),
+      variant({0x0C, 0x01}), variant({0x0C, 0x02}),
+  };
+}
+
+// Values nested up to three levels deep, their parts drawn from the leaves and
+// from one another.
+std::vector<Scalar> order_law_values(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<Scalar> values = order_law_leaves();
+  const std::size_t leaves = values.size();
+  const auto pick = [&]() -> const Scalar& { return values[random() % values.size()]; };
+  const auto pick_leaf = [&]() -> const Scalar& { return values[random() % leaves]; };
+  for (int i = 0; i < 45; ++i) {
+    const std::size_t parts = random() % 3;
+    switch (random() % 3) {
+      case 0: {
+        std::vector<Scalar> rows;
+        for (std::size_t k = 0; k < parts; ++k) rows.push_back(pick());
+        values.push_back(Scalar::sequence_from_rows(std::move(rows)));
+        break;
+      }
+      case 1: {
+        MappingEntries entries;
+        for (std::size_t k = 0; k < parts; ++k) entries.emplace_back(pick_leaf(), pick());
+        values.push_back(mapping(std::move(entries)));
+        break;
+      }
+      default: {
+        // Distinct names in byte order.
+        static constexpr std::string_view NAMES[] = {"a", "ab", "b"};
+        std::vector<std::pair<std::string_view, Scalar>> fields;
+        for (std::size_t k = 0; k < 3; ++k) {
+          if (random() % 2 == 0) fields.emplace_back(NAMES[k], pick());
+        }
+        values.push_back(record(std::move(fields)));
+        break;
+      }
     }
   }
+  // Each value beside the same value held another way.
+  const std::size_t count = values.size();
+  for (std::size_t i = 0; i < count; ++i) values.push_back(order_law_restated(values[i]));
+  return values;
+}
+
+TEST(ScalarOrderTest, OrderLawsHoldAcrossFamilies) {
+  const std::vector<Scalar> values = order_law_values(0x1A75);
+  const std::size_t n = values.size();
+  std::vector<Bytes> hashes;
+  std::vector<std::size_t> keyed;
+  for (const Scalar& value : values) {
+    hashes.push_back(hash_bytes(value));
+    keyed.push_back(ScalarHash{}(value));
+  }
+  // order[i * n + j] is cmp(values[i], values[j]) as -1, 0 or 1.
+  std::vector<signed char> order(n * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::strong_ordering c = Scalar::cmp(values[i], values[j]);
+      order[i * n + j] = static_cast<signed char>(c < 0 ? -1 : c > 0 ? 1 : 0);
+    }
+  }
+  const auto show = [&values](std::size_t i) {
+    return std::to_string(i) + " " + values[i].debug_text();
+  };
+  std::size_t failures = 0;
+  std::size_t equal_pairs = 0;
+  for (std::size_t i = 0; i < n && failures < 10; ++i) {
+    for (std::size_t j = 0; j < n && failures < 10; ++j) {
+      const signed char ij = order[i * n + j];
+      // Antisymmetry, and equal values feed a hasher alike.
+      if (ij != -order[j * n + i] || (i == j && ij != 0)) {
+        ++failures;
+        ADD_FAILURE() << "not antisymmetric: " << show(i) << " vs " << show(j);
+      }
+      if (ij == 0 && (hashes[i] != hashes[j] || keyed[i] != keyed[j])) {
+        ++failures;
+        ADD_FAILURE() << "equal with other hashes: " << show(i) << " vs " << show(j);
+      }
+      if (ij == 0 && i != j) ++equal_pairs;
+      if (ij > 0) continue;
+      // Transitivity: i <= j and j <= k give i <= k, equal only when both are.
+      for (std::size_t k = 0; k < n && failures < 10; ++k) {
+        const signed char jk = order[j * n + k];
+        if (jk > 0) continue;
+        const signed char ik = order[i * n + k];
+        if (ik != (ij == 0 && jk == 0 ? 0 : -1)) {
+          ++failures;
+          ADD_FAILURE() << "not transitive: " << show(i) << " , " << show(j) << " , " << show(k);
+        }
+      }
+    }
+  }
+  // Each value meets at least its restated self.
+  EXPECT_GE(equal_pairs, n);
 }
 
 }  // namespace

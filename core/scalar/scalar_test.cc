@@ -5,12 +5,14 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/decimal/int256.h"
 #include "core/mime_type/mime_type.h"
 #include "core/panic.h"
+#include "core/temporal/timezone.h"
 #include "core/version/version_value.h"
 
 namespace vorthal::scalar_scalar_test {
@@ -181,6 +183,133 @@ TEST(Scalar, CopiesShareHeapParts) {
   EXPECT_EQ(copy.serie().shared_run(), sequence.serie().shared_run());
   // The empty run is shared.
   EXPECT_EQ(Scalar::sequence_from_rows({}).serie().shared_run(), Serie::empty_run());
+}
+
+TEST(Scalar, TemporalsHoldOnlyWhatTheirDatatypesState) {
+  const std::uint32_t paris = Timezone::from_str("Europe/Paris")->code();
+  const struct {
+    ScalarTag tag;
+    TimeUnit unit;
+    std::uint32_t zone;
+  } held[] = {
+      {ScalarTag::Date32, TimeUnit::Day, ZONE_NAIVE},
+      {ScalarTag::Date64, TimeUnit::Millisecond, ZONE_NAIVE},
+      {ScalarTag::Time32, TimeUnit::Second, ZONE_NAIVE},
+      {ScalarTag::Time32, TimeUnit::Millisecond, ZONE_NAIVE},
+      {ScalarTag::Time64, TimeUnit::Microsecond, ZONE_NAIVE},
+      {ScalarTag::Time64, TimeUnit::Nanosecond, ZONE_NAIVE},
+      {ScalarTag::DateTime64, TimeUnit::Second, ZONE_NAIVE},
+      {ScalarTag::DateTime64, TimeUnit::Nanosecond, paris},
+      {ScalarTag::DateTime64, TimeUnit::Millisecond, Timezone::ZERO_OFFSET},
+      {ScalarTag::Duration32, TimeUnit::Day, ZONE_NAIVE},
+      {ScalarTag::Duration64, TimeUnit::Nanosecond, ZONE_NAIVE},
+  };
+  for (const auto& c : held) {
+    SCOPED_TRACE(scalar_kind_name(c.tag));
+    const TemporalValue value = Scalar::temporal(c.tag, -3, c.unit, c.zone).temporal_value();
+    EXPECT_EQ(value.count, -3);
+    EXPECT_EQ(value.unit, c.unit);
+    EXPECT_EQ(value.zone, c.zone);
+  }
+  // A unit or zone the kind's datatype cannot state would not survive a
+  // value stream or a column: such values are never built.
+  const struct {
+    const char* name;
+    ScalarTag tag;
+    TimeUnit unit;
+    std::uint32_t zone;
+    const char* message;
+  } refused[] = {
+      {"date64 in days", ScalarTag::Date64, TimeUnit::Day, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"date32 in milliseconds", ScalarTag::Date32, TimeUnit::Millisecond, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"time32 in microseconds", ScalarTag::Time32, TimeUnit::Microsecond, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"time64 in seconds", ScalarTag::Time64, TimeUnit::Second, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"datetime64 in days", ScalarTag::DateTime64, TimeUnit::Day, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"duration in day_time", ScalarTag::Duration64, TimeUnit::DayTime, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"duration32 in year_month", ScalarTag::Duration32, TimeUnit::YearMonth, ZONE_NAIVE,
+       "a temporal scalar's unit is one its datatype states"},
+      {"zoned date", ScalarTag::Date32, TimeUnit::Day, ZONE_UTC,
+       "only a datetime64 scalar carries a time zone"},
+      {"zoned time", ScalarTag::Time64, TimeUnit::Nanosecond, paris,
+       "only a datetime64 scalar carries a time zone"},
+      {"zoned duration", ScalarTag::Duration64, TimeUnit::Second, ZONE_UTC,
+       "only a datetime64 scalar carries a time zone"},
+      {"zone code 0", ScalarTag::DateTime64, TimeUnit::Second, 0,
+       "a scalar's time-zone code stands for a zone"},
+      {"zone code never minted", ScalarTag::DateTime64, TimeUnit::Second, 60000,
+       "a scalar's time-zone code stands for a zone"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      (void)Scalar::temporal(c.tag, 1, c.unit, c.zone);
+      ADD_FAILURE() << "built";
+    } catch (const Panic& panic) {
+      EXPECT_STREQ(panic.what(), c.message);
+    }
+  }
+  for (const std::uint32_t zone : {0u, 60000u}) {
+    SCOPED_TRACE(zone);
+    EXPECT_THROW((void)Scalar::timezone(zone), Panic);
+  }
+  // The table's own UTC row is held as UTC, so that one zone has one code.
+  EXPECT_EQ(Scalar::timezone(2954).zone_code(), ZONE_UTC);
+  EXPECT_EQ(Scalar::temporal(ScalarTag::DateTime64, 0, TimeUnit::Second, 2954).temporal_value().zone,
+            ZONE_UTC);
+}
+
+// One level of a deeply nested value, by turns a run, a mapping and a record.
+Scalar deep_nest_one_level(Scalar inner, int level) {
+  switch (level % 3) {
+    case 0:
+      return Scalar::sequence_from_rows({Scalar::i8(1), std::move(inner)});
+    case 1:
+      return Scalar::mapping(ScalarTag::Map, std::make_shared<const MappingEntries>(
+                                                 MappingEntries{{Scalar::u8(0), std::move(inner)}}));
+    default:
+      return Scalar::record(std::make_shared<const RecordFields>(
+          RecordFields{{SmallString("a"), std::move(inner)}}));
+  }
+}
+
+// The number of levels below a nested value, read without recursion.
+int deep_nested_depth(const Scalar& value) {
+  int depth = 0;
+  for (const Scalar* level = &value; !level->is_null(); ++depth) {
+    if (is_sequence_tag(level->tag())) {
+      level = &level->serie().run_values()[1];
+    } else if (is_mapping_tag(level->tag())) {
+      level = &level->mapping_entries()[0].second;
+    } else {
+      level = &level->record_fields()[0].second;
+    }
+  }
+  return depth;
+}
+
+TEST(Scalar, DeeplyNestedValuesAreFreedOnASmallStack) {
+  constexpr int LEVELS = 500'000;
+  constexpr int SHARED_FROM = 200'000;
+  Scalar value;
+  Scalar shared_inner;
+  for (int level = 0; level < LEVELS; ++level) {
+    value = deep_nest_one_level(std::move(value), level);
+    if (level == SHARED_FROM) shared_inner = value;
+  }
+  EXPECT_EQ(deep_nested_depth(value), LEVELS);
+  // Freeing the outer levels keeps what another value still holds.
+  value = Scalar();
+  EXPECT_EQ(deep_nested_depth(shared_inner), SHARED_FROM + 1);
+  // A copy inside the set-aside values keeps its part alive too.
+  Scalar twice = deep_nest_one_level(deep_nest_one_level(shared_inner, 0), 1);
+  shared_inner = Scalar();
+  EXPECT_EQ(deep_nested_depth(twice), SHARED_FROM + 3);
 }
 
 TEST(Scalar, ValueByteLength) {

@@ -1,5 +1,6 @@
 #include "core/scalar/sequence_value.h"
 
+#include <new>
 #include <utility>
 
 namespace vorthal {
@@ -47,6 +48,28 @@ Scalar sequence_concat(std::span<const Scalar> first, std::span<const Scalar> se
   run.insert(run.end(), first.begin(), first.end());
   run.insert(run.end(), second.begin(), second.end());
   return sequence_of_run_values(std::move(run));
+}
+
+NamedNodeList::~NamedNodeList() {
+  // The child lists of the nodes are moved out before the nodes go, so that
+  // every list freed here holds only nodes without children.
+  std::vector<std::vector<NamedNode>> pending;
+  const auto take_children = [&pending](std::vector<NamedNode>& nodes) {
+    for (NamedNode& node : nodes) {
+      if (node.children.empty()) continue;
+      try {
+        pending.push_back(std::move(static_cast<std::vector<NamedNode>&>(node.children)));
+      } catch (const std::bad_alloc&) {
+        return;  // without room the rest is freed by recursion
+      }
+    }
+  };
+  take_children(*this);
+  while (!pending.empty()) {
+    std::vector<NamedNode> nodes = std::move(pending.back());
+    pending.pop_back();
+    take_children(nodes);
+  }
 }
 
 Scalar sequence_from_nodes(std::span<const NamedNode> nodes) {

@@ -38,6 +38,23 @@ Scalar sequence_of_uuids(std::span<const UInt128> uuids);
 // are empty. The inputs are left unchanged.
 Scalar sequence_concat(std::span<const Scalar> first, std::span<const Scalar> second);
 
+struct NamedNode;
+
+// NamedNodeList
+//
+// The child nodes of a node: a list of nodes whose teardown walks the subtree
+// without recursion, so that a tree of any depth is freed on a small stack.
+class NamedNodeList : public std::vector<NamedNode> {
+ public:
+  using std::vector<NamedNode>::vector;
+  NamedNodeList() = default;
+  NamedNodeList(const NamedNodeList&) = default;
+  NamedNodeList(NamedNodeList&&) noexcept = default;
+  NamedNodeList& operator=(const NamedNodeList&) = default;
+  NamedNodeList& operator=(NamedNodeList&&) noexcept = default;
+  ~NamedNodeList();
+};
+
 // NamedNode
 //
 // A node of a tree of named parts: a number, a name, an optional text and
@@ -46,7 +63,7 @@ struct NamedNode {
   std::uint32_t number = 0;
   SmallString name;
   std::optional<SmallString> text;
-  std::vector<NamedNode> children;
+  NamedNodeList children;
 };
 
 // sequence_from_nodes

@@ -130,6 +130,24 @@ TEST(SequenceValues, DeepNodeTreesNeedNoDeepStack) {
   }
 }
 
+TEST(SequenceValues, DeepNodeTreesAreFreedOnASmallStack) {
+  constexpr std::uint32_t depth = 500'000;
+  NamedNode root{0, SmallString("n"), std::nullopt, {}};
+  NamedNode* node = &root;
+  for (std::uint32_t i = 1; i < depth; ++i) {
+    node->children.push_back(NamedNode{i, SmallString("n"), std::nullopt, {}});
+    node = &node->children.back();
+  }
+  // A move hands the whole tree over; the tree then goes without help.
+  const NamedNode moved = std::move(root);
+  EXPECT_TRUE(root.children.empty());
+  std::uint32_t seen = 1;
+  for (const NamedNode* level = &moved; !level->children.empty(); ++seen) {
+    level = &level->children.front();
+  }
+  EXPECT_EQ(seen, depth);
+}
+
 TEST(SequenceValues, DecodedSequencesStopAtTheFirstFailure) {
   const Result<Scalar> built = sequence_from_decoded(
       3, [](std::size_t j) -> Result<Scalar> { return Scalar::u64(j * 10); });

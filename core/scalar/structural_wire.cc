@@ -835,6 +835,19 @@ Result<VariantPayload> SwReader<Source>::read_variant() {
   return payload;
 }
 
+// The payload of a part read, built from it by make, or the read's error.
+template <class T, class Make>
+Result<StructuralWire::Payload> sw_payload_of(Result<T> read, Make make) {
+  if (!read.ok()) return std::move(read).error();
+  return StructuralWire::Payload(make(std::move(read).value()));
+}
+
+// The payload of a part read as it is, or the read's error.
+template <class T>
+Result<StructuralWire::Payload> sw_payload_of(Result<T> read) {
+  return sw_payload_of(std::move(read), [](T value) { return value; });
+}
+
 template <class Source>
 Result<StructuralWire::Payload> SwReader<Source>::read_payload(StructuralWireKind kind) {
   using Payload = StructuralWire::Payload;
@@ -854,70 +867,39 @@ Result<StructuralWire::Payload> SwReader<Source>::read_payload(StructuralWireKin
       VORTHAL_ASSIGN_OR_RETURN(const bool value, src_.read_bool());
       return Payload(Scalar::boolean(value));
     }
-    case K::I8: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<std::int8_t>("a signed 8-bit integer"));
-      return Payload(Scalar::i8(v));
-    }
-    case K::I16: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<std::int16_t>("a signed 16-bit integer"));
-      return Payload(Scalar::i16(v));
-    }
-    case K::I32: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<std::int32_t>("a signed 32-bit integer"));
-      return Payload(Scalar::i32(v));
-    }
-    case K::I64: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<std::int64_t>("a signed 64-bit integer"));
-      return Payload(Scalar::i64(v));
-    }
-    case K::U8: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<std::uint8_t>("an unsigned 8-bit integer"));
-      return Payload(Scalar::u8(v));
-    }
-    case K::U16: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v,
-                               read_int<std::uint16_t>("an unsigned 16-bit integer"));
-      return Payload(Scalar::u16(v));
-    }
-    case K::U32: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v,
-                               read_int<std::uint32_t>("an unsigned 32-bit integer"));
-      return Payload(Scalar::u32(v));
-    }
-    case K::U64: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v,
-                               read_int<std::uint64_t>("an unsigned 64-bit integer"));
-      return Payload(Scalar::u64(v));
-    }
-    case K::I128: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<Int128>("a signed 128-bit integer"));
-      return Payload(Scalar::i128(v));
-    }
-    case K::U128: {
-      VORTHAL_ASSIGN_OR_RETURN(const auto v, read_int<UInt128>("an unsigned 128-bit integer"));
-      return Payload(Scalar::u128(v));
-    }
+    case K::I8:
+      return sw_payload_of(read_int<std::int8_t>("a signed 8-bit integer"), &Scalar::i8);
+    case K::I16:
+      return sw_payload_of(read_int<std::int16_t>("a signed 16-bit integer"), &Scalar::i16);
+    case K::I32:
+      return sw_payload_of(read_int<std::int32_t>("a signed 32-bit integer"), &Scalar::i32);
+    case K::I64:
+      return sw_payload_of(read_int<std::int64_t>("a signed 64-bit integer"), &Scalar::i64);
+    case K::U8:
+      return sw_payload_of(read_int<std::uint8_t>("an unsigned 8-bit integer"), &Scalar::u8);
+    case K::U16:
+      return sw_payload_of(read_int<std::uint16_t>("an unsigned 16-bit integer"), &Scalar::u16);
+    case K::U32:
+      return sw_payload_of(read_int<std::uint32_t>("an unsigned 32-bit integer"), &Scalar::u32);
+    case K::U64:
+      return sw_payload_of(read_int<std::uint64_t>("an unsigned 64-bit integer"), &Scalar::u64);
+    case K::I128:
+      return sw_payload_of(read_int<Int128>("a signed 128-bit integer"), &Scalar::i128);
+    case K::U128:
+      return sw_payload_of(read_int<UInt128>("an unsigned 128-bit integer"), &Scalar::u128);
     case K::F16:
     case K::F32:
-    case K::F64: {
-      VORTHAL_ASSIGN_OR_RETURN(Scalar value, read_float(kind));
-      return Payload(std::move(value));
-    }
+    case K::F64:
+      return sw_payload_of(read_float(kind));
     case K::D32:
     case K::D64:
     case K::D128:
-    case K::D256: {
-      VORTHAL_ASSIGN_OR_RETURN(Scalar value, read_decimal(kind));
-      return Payload(std::move(value));
-    }
-    case K::String: {
-      VORTHAL_ASSIGN_OR_RETURN(Scalar value, read_string_payload());
-      return Payload(std::move(value));
-    }
-    case K::Bytes: {
-      VORTHAL_ASSIGN_OR_RETURN(Scalar value, read_bytes_payload());
-      return Payload(std::move(value));
-    }
+    case K::D256:
+      return sw_payload_of(read_decimal(kind));
+    case K::String:
+      return sw_payload_of(read_string_payload());
+    case K::Bytes:
+      return sw_payload_of(read_bytes_payload());
     case K::Version: {
       VORTHAL_ASSIGN_OR_RETURN(const SmallString text, read_text("a version text"));
       auto version = Version::from_str(text.view());
@@ -942,28 +924,20 @@ Result<StructuralWire::Payload> SwReader<Source>::read_payload(StructuralWireKin
     case K::MimeType:
     case K::MediaType:
     case K::Url:
-    case K::Urn: {
-      VORTHAL_ASSIGN_OR_RETURN(SmallString text, read_text("a text"));
-      return Payload(std::move(text));
-    }
+    case K::Urn:
+      return sw_payload_of(read_text("a text"));
     case K::Geometry:
-    case K::Geography: {
-      VORTHAL_ASSIGN_OR_RETURN(SmallBytes bytes, read_byte_array());
-      return Payload(std::move(bytes));
-    }
+    case K::Geography:
+      return sw_payload_of(read_byte_array());
     case K::Date32:
     case K::Time32:
-    case K::Duration32: {
-      VORTHAL_ASSIGN_OR_RETURN(TemporalPayload value, read_temporal(true));
-      return Payload(std::move(value));
-    }
+    case K::Duration32:
+      return sw_payload_of(read_temporal(true));
     case K::Date64:
     case K::Time64:
     case K::DateTime64:
-    case K::Duration64: {
-      VORTHAL_ASSIGN_OR_RETURN(TemporalPayload value, read_temporal(false));
-      return Payload(std::move(value));
-    }
+    case K::Duration64:
+      return sw_payload_of(read_temporal(false));
     case K::Interval: {
       VORTHAL_ASSIGN_OR_RETURN(const Interval value, read_interval());
       return Payload(value);
@@ -972,23 +946,15 @@ Result<StructuralWire::Payload> SwReader<Source>::read_payload(StructuralWireKin
     case K::SerieView:
     case K::FixedSizeSerie:
     case K::LargeSerie:
-    case K::LargeSerieView: {
-      VORTHAL_ASSIGN_OR_RETURN(std::vector<Scalar> items, read_items());
-      return Payload(std::move(items));
-    }
+    case K::LargeSerieView:
+      return sw_payload_of(read_items());
     case K::Map:
-    case K::SortedMap: {
-      VORTHAL_ASSIGN_OR_RETURN(MappingEntries entries, read_entries());
-      return Payload(std::move(entries));
-    }
-    case K::Struct: {
-      VORTHAL_ASSIGN_OR_RETURN(RecordFields fields, read_fields());
-      return Payload(std::move(fields));
-    }
-    case K::Variant: {
-      VORTHAL_ASSIGN_OR_RETURN(VariantPayload payload, read_variant());
-      return Payload(std::move(payload));
-    }
+    case K::SortedMap:
+      return sw_payload_of(read_entries());
+    case K::Struct:
+      return sw_payload_of(read_fields());
+    case K::Variant:
+      return sw_payload_of(read_variant());
   }
   panic("a structural wire kind is one of the 60");
 }

@@ -195,6 +195,7 @@ Result<Timezone> TimezoneRegistry::intern(std::string_view name) {
     names_.pop_back();
     throw;
   }
+  minted_.store(names_.size(), std::memory_order_release);
   return Timezone(code);
 }
 
@@ -209,6 +210,11 @@ std::optional<std::string_view> TimezoneRegistry::name_of(std::uint32_t code) co
 }  // namespace internal
 
 // --- names and lookups ------------------------------------------------------
+
+bool Timezone::is_minted(std::uint32_t code) {
+  if (code < FIRST_REGISTERED) return code >= NAIVE.code_;
+  return internal::TimezoneRegistry::process().has_minted(code);
+}
 
 std::string_view Timezone::name() const {
   if (code_ == NAIVE.code_) return "NAIVE";

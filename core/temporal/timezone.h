@@ -138,6 +138,13 @@ class Timezone {
   friend constexpr bool operator==(Timezone, Timezone) noexcept = default;
   friend constexpr std::strong_ordering operator<=>(Timezone, Timezone) noexcept = default;
 
+  // is_minted
+  //
+  // Whether a code stands for a zone: 1 to 2954, or a code the registry of
+  // this process has minted. 0 and codes past the registered names stand for
+  // none, and have no name.
+  static bool is_minted(std::uint32_t code);
+
   // name
   //
   // The canonical text: "NAIVE", "UTC", a fixed-offset name, a built-in zone's

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -42,8 +43,15 @@ class TimezoneRegistry {
   // The name of a code, or nothing when the registry never minted it.
   std::optional<std::string_view> name_of(std::uint32_t code) const;
 
+  // Whether the registry minted the code, without taking the lock.
+  bool has_minted(std::uint32_t code) const noexcept {
+    return code >= Timezone::FIRST_REGISTERED &&
+           code - Timezone::FIRST_REGISTERED < minted_.load(std::memory_order_acquire);
+  }
+
  private:
   mutable std::shared_mutex mutex_;
+  std::atomic<std::size_t> minted_{0};  // names_.size(), published after each registration
   std::deque<std::string> names_;  // a deque: appending never moves a name
   std::unordered_map<std::string_view, std::uint32_t> codes_;  // views into names_
   std::size_t capacity_;

@@ -251,6 +251,30 @@ TEST(TimezoneRegistryTest, MintsCodesInOrderUntilFull) {
   EXPECT_EQ(registry.intern("Zone/B")->code(), 2956u);
   EXPECT_EQ(registry.name_of(2957), "Zone/C");
   EXPECT_EQ(registry.name_of(2954), std::nullopt);
+  EXPECT_TRUE(registry.has_minted(2957));
+  EXPECT_FALSE(registry.has_minted(2958));
+  EXPECT_FALSE(registry.has_minted(2954));
+}
+
+TEST(TimezoneTest, MintedCodesAreThoseWithANameOnly) {
+  const std::uint32_t registered = Timezone::from_str("Test/Minted_Once")->code();
+  const struct {
+    std::uint32_t code;
+    bool minted;
+  } cases[] = {
+      {0, false},           {1, true},           {2, true},           {Timezone::ZERO_OFFSET, true},
+      {2881, true},         {2882, true},        {2954, true},        {registered, true},
+      {registered + 1000000, false},             {std::numeric_limits<std::uint32_t>::max(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Timezone::is_minted(c.code), c.minted);
+    if (c.minted) {
+      EXPECT_FALSE(Timezone(c.code).name().empty());
+    } else {
+      EXPECT_THROW((void)Timezone(c.code).name(), Panic);
+    }
+  }
 }
 
 TEST(TimezoneTest, DebugForms) {

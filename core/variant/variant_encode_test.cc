@@ -151,7 +151,6 @@ TEST(VariantEncoderTest, TextsOfSixtyFourBytesOrMoreArePrimitiveStrings) {
 }
 
 TEST(VariantEncoderTest, ValuesWithoutAVariantTypeAreRefused) {
-  const std::uint32_t utc = ZONE_UTC;
   const struct {
     std::string_view name;
     Scalar value;
@@ -170,10 +169,6 @@ TEST(VariantEncoderTest, ValuesWithoutAVariantTypeAreRefused) {
        "invalid variant data at byte 0: a decimal of scale -1 past what 128 bits hold at scale 0"},
       {"date64 inside a day", temporal(ScalarTag::Date64, 1, TimeUnit::Millisecond),
        "invalid variant data at byte 0: a date64 is not a whole d"},
-      {"time64 with a zone", temporal(ScalarTag::Time64, 1, TimeUnit::Microsecond, utc),
-       "invalid variant data at byte 0: a time of day carries no zone in a variant; UTC is one"},
-      {"duration with a zone", temporal(ScalarTag::Duration64, 1, TimeUnit::Second, utc),
-       "invalid variant data at byte 0: a duration carries no zone in a variant; UTC is one"},
       {"nanoseconds of a time", temporal(ScalarTag::Time64, 1, TimeUnit::Nanosecond),
        "invalid variant data at byte 0: a time64 is not a whole us"},
       {"map spelling a key twice", map_of({{string("a"), Scalar::i8(1)}, {string("a"), Scalar::i8(2)}}),
