@@ -9,6 +9,7 @@
 //     that neither side stated, and is the same in either order.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -19,7 +20,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 

@@ -1,6 +1,7 @@
-// fuzz/charset_fuzz.cc: decodes the input in every charset and every mode, and
-// through the decoding reader cut into chunks derived from the input, and
-// checks what must hold whatever the bytes:
+// fuzz/charset_fuzz.cc: decodes the input in one charset (the first byte
+// selects it; the second steers the reader) in every mode, and through the
+// decoding reader cut into chunks derived from the input, and checks what
+// must hold whatever the bytes:
 //   - every decoded text is UTF-8, and the text-string and byte-buffer sinks
 //     agree;
 //   - a strict failure is a Codec error under the charset's name at an offset
@@ -14,6 +15,7 @@
 //     fails with a Parse error.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -29,7 +31,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 
@@ -123,6 +125,7 @@ void fuzz_reader(Charset charset, bool tolerant, std::span<const std::uint8_t> i
   // A prefix, then pieces whose sizes come from the input's own bytes.
   const std::size_t prefix = input.empty() ? 0 : (control * 7u) % (input.size() + 1);
   std::vector<std::size_t> sizes;
+  sizes.reserve(6);
   for (std::size_t k = 0; k < 5; ++k) {
     sizes.push_back(input.empty() ? 1 : 1 + input[(k * 31 + control) % input.size()] % 11);
   }
@@ -171,16 +174,17 @@ void fuzz_parse(std::span<const std::uint8_t> input) {
 
 }  // namespace
 
+// One charset per input: running all thirteen on every input made each run
+// thirteen times the work (and 26 readers' allocations) for the same
+// coverage, which the fuzzer reaches as well by mutating the first byte.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  const std::uint8_t control = data[0];
-  const std::span<const std::uint8_t> input(data + 1, size - 1);
+  if (size < 2) return 0;
+  const Charset charset = *Charset::from_code(data[0] % Charset::COUNT);
+  const std::uint8_t control = data[1];
+  const std::span<const std::uint8_t> input(data + 2, size - 2);
   fuzz_parse(input);
-  for (std::uint8_t code = 0; code < Charset::COUNT; ++code) {
-    const Charset charset = *Charset::from_code(code);
-    fuzz_one_shot(charset, input);
-    fuzz_reader(charset, false, input, control);
-    fuzz_reader(charset, true, input, control);
-  }
+  fuzz_one_shot(charset, input);
+  fuzz_reader(charset, false, input, control);
+  fuzz_reader(charset, true, input, control);
   return 0;
 }

@@ -11,6 +11,7 @@
 //     ","-separated piece, and a text form that starts with its MIME text.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ using namespace vorthal;
 
 void ct_fuzz_check(bool holds, const char* what) {
   if (!holds) {
-    __builtin_printf("invariant broken: %s\n", what);
+    std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
   }
 }

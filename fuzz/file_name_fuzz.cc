@@ -16,6 +16,7 @@
 // The input is a control byte, then a path, a line feed and an argument.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -30,7 +31,7 @@ using namespace vorthal;
 
 void file_name_fuzz_check(bool holds, const char* what) {
   if (!holds) {
-    __builtin_printf("invariant broken: %s\n", what);
+    std::fprintf(stderr, "invariant broken: %s\n", what);
     std::abort();
   }
 }

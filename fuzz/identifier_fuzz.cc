@@ -9,6 +9,7 @@
 //   - a text that is canonical parses to itself.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -22,7 +23,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 

@@ -13,6 +13,7 @@
 //     (a = q * b + r, |r| < |b|, r of a's sign) and add and subtract back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -28,7 +29,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 

@@ -5,12 +5,17 @@
 // JSON text and the reader of the same document held as a tree agree on the
 // value or on the error's text; a value read is written to a document that
 // reads back to an equal value of the same kind and writes the same text
-// again. The interval record reader runs on the same text.
+// again. The read form of a document (read_structural_wire_json, then
+// into_scalar) agrees with the reader; the reader of arrays of documents
+// (scalars_from_json) agrees with it on the text inside brackets, and on the
+// text itself reads values that write and read back. The interval record
+// reader runs on the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/error.h"
 #include "core/json/json_tree.h"
@@ -52,6 +57,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto interval_direct = vorthal::interval_wire_from_json(text);
     require(interval.ok() == interval_direct.ok());
     if (interval.ok()) require(*interval == *interval_direct);
+  }
+
+  auto wire = vorthal::read_structural_wire_json(text);
+  if (wire.ok()) {
+    const auto converted = std::move(wire).value().into_scalar();
+    require(converted.ok() == direct.ok());
+    if (converted.ok()) require(*converted == *direct);
+  } else {
+    require(!direct.ok());
+    json_error(wire.error());
+  }
+
+  const auto bracketed = vorthal::scalars_from_json("[" + std::string(text) + "]");
+  if (direct.ok()) {
+    require(bracketed.ok() && bracketed->size() == 1 && (*bracketed)[0] == *direct);
+  } else if (bracketed.ok()) {
+    require(bracketed->size() != 1);
+  }
+  const auto listed = vorthal::scalars_from_json(text);
+  if (listed.ok()) {
+    for (const auto& value : *listed) {
+      const auto back = vorthal::scalar_from_json(vorthal::scalar_to_json(value));
+      require(back.ok() && *back == value);
+    }
+  } else {
+    json_error(listed.error());
   }
 
   if (!direct.ok()) {

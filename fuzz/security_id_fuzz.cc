@@ -14,6 +14,7 @@
 //   - a national number from an ISIN is a CUSIP, SEDOL, WKN or VALOR id.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -25,7 +26,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 

@@ -9,9 +9,12 @@
 //     document;
 //   - the narrowings agree with their rules, a URN's normalisation is stable,
 //     and a URN renamed to the input reads back as itself;
-//   - an authority that validates reads back its port.
+//   - an authority that validates reads back its port;
+//   - the URL and URN documents read exactly when the URI document reads and
+//     narrows, and read back from their own documents.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -26,7 +29,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void uri_fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 
@@ -142,6 +145,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     uri_fuzz_stored(*document);
   } else {
     uri_fuzz_check(document.error().kind() == ErrorKind::Json, "a document failure is Json");
+  }
+
+  // The URL and URN documents: the URI document, then the narrowing.
+  auto url_document = Url::from_json(input);
+  auto urn_document = Urn::from_json(input);
+  if (!document.ok()) {
+    uri_fuzz_check(!url_document.ok() && !urn_document.ok(), "a narrowed document is a document");
+  } else {
+    auto url = Url::from_uri(*document);
+    uri_fuzz_check(url_document.ok() == url.ok(), "a URL document narrows as its URI");
+    if (url.ok()) uri_fuzz_check(*url_document == *url, "a URL document reads as its URI");
+    auto urn = Urn::parse(*document);
+    uri_fuzz_check(urn_document.ok() == urn.ok(), "a URN document narrows as its URI");
+    if (urn.ok()) uri_fuzz_check(*urn_document == *urn, "a URN document reads as its URI");
+  }
+  if (!url_document.ok()) {
+    uri_fuzz_check(url_document.error().kind() == ErrorKind::Json, "a URL document failure is Json");
+  } else {
+    auto again = Url::from_json(url_document->into_json());
+    uri_fuzz_check(again.ok() && *again == *url_document, "a URL document reads back");
+  }
+  if (!urn_document.ok()) {
+    uri_fuzz_check(urn_document.error().kind() == ErrorKind::Json, "a URN document failure is Json");
+  } else {
+    auto again = Urn::from_json(urn_document->uri().into_json());
+    uri_fuzz_check(again.ok() && *again == *urn_document, "a URN document reads back");
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 //   - raw reading never fails, and set and remove of a present key agree.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ namespace {
 using namespace vorthal;
 
 [[noreturn]] void percent_fuzz_fail(const char* what) {
-  __builtin_printf("invariant broken: %s\n", what);
+  std::fprintf(stderr, "invariant broken: %s\n", what);
   std::abort();
 }
 

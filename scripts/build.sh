@@ -8,7 +8,18 @@ cd "$root"
 bash scripts/setup.sh
 build=${VORTHAL_BUILD_DIR:-build/dev}
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja -DPython_EXECUTABLE="$root/.venv/bin/python" ${VORTHAL_CMAKE_ARGS:-}
+  # VORTHAL_CMAKE_ARGS is split into words as a shell would split them, quotes
+  # and backslashes honoured (by xargs, without eval):
+  #   VORTHAL_CMAKE_ARGS='-DCMAKE_CXX_FLAGS="-O1 -g" -DVORTHAL_UNITY=OFF'
+  cmake_args=()
+  if [ -n "${VORTHAL_CMAKE_ARGS:-}" ]; then
+    if ! printf '%s' "$VORTHAL_CMAKE_ARGS" | xargs -r printf '%s\0' >/dev/null; then
+      echo "build: VORTHAL_CMAKE_ARGS does not split into words (an unmatched quote?)" >&2
+      exit 1
+    fi
+    mapfile -d '' -t cmake_args < <(printf '%s' "$VORTHAL_CMAKE_ARGS" | xargs -r printf '%s\0')
+  fi
+  cmake -S . -B "$build" -G Ninja -DPython_EXECUTABLE="$root/.venv/bin/python" "${cmake_args[@]}"
 fi
 cmake --build "$build" -j "${VORTHAL_JOBS:-$(nproc)}"
 

@@ -60,7 +60,11 @@ std::string mask_user_information(std::string_view text) {
       ++end;
     }
     if (last_at == std::string_view::npos) {
-      search = found + 6;
+      // The next URI may begin inside this one's authority ("a://b://u@h")
+      // or right after it ("a:// b://u@h"). An authority holds no '/', so
+      // the next "://" lies at its last byte or later: every byte is still
+      // walked once.
+      search = found + 1;
       continue;
     }
     out.append(text.substr(copied, authority - copied));

@@ -22,6 +22,11 @@ TEST(LocationMaskTest, MasksUserInformationOfUris) {
       {"https://u:p@h\u3000x@y", "https://***@h\u3000x@y"},
       {"a s3://k:s@b/x b gs://t@c/y", "a s3://***@b/x b gs://***@c/y"},
       {"user@host:8080", "user@host:8080"},
+      // A URI right after one without user information, however close.
+      {"a:// b://u:p@h", "a:// b://***@h"},
+      {"a://\nb://u:p@h", "a://\nb://***@h"},
+      {"a://x b://u:p@h", "a://x b://***@h"},
+      {"a://b://u:p@h", "a://b://***@h"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -10,10 +10,12 @@
 // unchanged.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,17 @@ class Parameters {
   // the key, then the value ("+" stays "+"; the result must be UTF-8), and
   // borrow wherever nothing changed; positions are byte offsets into `text`.
   static Result<Parameters> parse_query(std::string_view text, bool decode);
+
+  // A temporary string dies with the call, so its list owns every text
+  // (parse_query, then into_owned). Lists of a string that lives on borrow as
+  // above.
+  template <class Text>
+    requires std::same_as<std::remove_cv_t<Text>, std::string>
+  static Result<Parameters> parse_query(Text&& text, bool decode) {
+    VORTHAL_ASSIGN_OR_RETURN(Parameters parameters,
+                             parse_query(std::string_view(text), decode));
+    return std::move(parameters).into_owned();
+  }
 
   // into_owned
   //

@@ -169,10 +169,28 @@ TEST(QueryTest, SetAndRemove) {
   Parameters decoded(true);
   ASSERT_TRUE(decoded.append("a=b", "x&y").ok());
   ASSERT_TRUE(decoded.append("a=b", "2").ok());
-  EXPECT_EQ(decoded.to_query(), "a%3Db=x%26y&a%3Db=2");
-  auto reparsed = Parameters::parse_query(*decoded.to_query(), true);
+  const std::optional<std::string> written = decoded.to_query();
+  EXPECT_EQ(written, "a%3Db=x%26y&a%3Db=2");
+  auto reparsed = Parameters::parse_query(*written, true);
   ASSERT_TRUE(reparsed.ok());
   EXPECT_EQ(pairs_of(*reparsed), pairs_of(decoded));
+}
+
+TEST(QueryTest, AListOfATemporaryStringOwnsItsTexts) {
+  // The temporary is gone after the call; "2" and "b" decode to themselves,
+  // which a list of a lasting string would borrow.
+  for (bool decode : {false, true}) {
+    auto parsed = Parameters::parse_query(std::string("a%3Db=2&b"), decode);
+    ASSERT_TRUE(parsed.ok());
+    for (const auto& pair : parsed->pairs()) {
+      EXPECT_TRUE(pair.key.is_owned() && pair.value.is_owned());
+    }
+    EXPECT_EQ(pairs_of(*parsed), decode ? (Pairs{{"a=b", "2"}, {"b", ""}})
+                                        : (Pairs{{"a%3Db", "2"}, {"b", ""}}));
+  }
+  auto refused = Parameters::parse_query(std::string("a=%zz"), true);
+  ASSERT_FALSE(refused.ok());
+  expect_parse_error(refused.error(), "uri query value", 2, BAD_ESCAPE_REASON);
 }
 
 }  // namespace
