@@ -141,7 +141,9 @@ Result<std::string> DataTypeParser::parse_text_parameter(std::string_view label)
   const DataTypeToken* token = next();
   if (token == nullptr) return error_at_current("expected " + std::string(label));
   if (token->is_word() || token->is_quoted()) return token->text;
-  if (token->is_integer()) return std::to_string(token->integer);
+  // An integer stands for text as written: "+0530" and "007" keep their sign
+  // and leading zeros.
+  if (token->is_integer()) return std::string(text_.substr(token->start, token->end - token->start));
   return error_at(*token, "expected " + std::string(label));
 }
 

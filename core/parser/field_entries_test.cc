@@ -9,6 +9,8 @@
 #include "core/metadata/field_metadata.h"
 #include "core/parser/datatype_parser.h"
 #include "core/parser/grammar_test_support.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal::parser_field_entries_test {
 namespace {
@@ -66,8 +68,13 @@ TEST(FieldEntriesTest, NamedFieldsTakeTheirNameAndAnOptionalSeparator) {
   EXPECT_EQ(read_datatype("struct<a int32>"), expected);
   EXPECT_EQ(read_datatype("struct<a = int32>"), expected);
   EXPECT_EQ(read_datatype("struct<'a' int32>"), expected);
-  // A name may be any word, quoted text or integer.
+  // A name may be any word, quoted text or integer; an integer keeps the
+  // digits as written.
   EXPECT_EQ(only_struct_child("struct<123: int32>").name(), "123");
+  EXPECT_EQ(only_struct_child("struct<007: int32>").name(), "007");
+  EXPECT_EQ(only_struct_child("struct<+5 int32>").name(), "+5");
+  EXPECT_EQ(only_struct_child("struct<field(-00, int32)>").name(), "-00");
+  EXPECT_EQ(only_struct_child("struct<field{name: 0100, type: int32}>").name(), "0100");
   EXPECT_EQ(only_struct_child("struct<\"x y\": int32>").name(), "x y");
   std::string_view missing = "struct<a,>";
   expect_datatype_error(missing, offset_of(missing, ","), "expected a datatype after the field name");
@@ -180,6 +187,9 @@ TEST(FieldEntriesTest, MetadataObjects) {
       {"{}", FieldMetadata()},
       {"{a: b,}", FieldMetadata::from_text_pairs({{"a", "b"}}).value()},
       {"{'x y' = 1; \"z\": 'w'}", FieldMetadata::from_text_pairs({{"x y", "1"}, {"z", "w"}}).value()},
+      // Integers keep their spelling, as keys and as values.
+      {"{k: +0055, 007: -0}",
+       FieldMetadata::from_text_pairs({{"007", "-0"}, {"k", "+0055"}}).value()},
   };
   for (const auto& c : cases) {
     const std::string text = "struct<field(a, int32, metadata=" + std::string(c.text) + ")>";
@@ -211,6 +221,24 @@ TEST(FieldEntriesTest, ParameterReaders) {
   expect_datatype_error("fixed_size_serie<int32, '4x'>", 24, "expected integer serie length");
   expect_datatype_error("fixed_size_serie<int32, '9223372036854775808'>", 24,
                         "expected integer serie length");
+  // Zones written as integers are read from their spelling: a signed one as
+  // a fixed offset, an unsigned one as a name of its own.
+  const struct {
+    std::string_view text;
+    std::string_view zone;
+  } zones[] = {
+      {"timestamp(us, +0530)", "+05:30"},
+      {"timestamp(us, +05)", "+05:00"},
+      {"timestamp(us, timezone=-0800)", "-08:00"},
+      {"timestamp(us, some(+0100))", "+01:00"},
+      {"timestamp(us, 0100)", "0100"},
+  };
+  for (const auto& c : zones) {
+    SCOPED_TRACE(c.text);
+    const DataType type = read_datatype(c.text);
+    ASSERT_EQ(type.tag(), Tag::DateTime64);
+    EXPECT_EQ(Timezone(type.timezone()).name(), c.zone);
+  }
   // The boolean reader.
   EXPECT_EQ(read_datatype("map<utf8, int64, keys_sorted='TRUE'>").tag(), Tag::SortedMap);
   EXPECT_EQ(read_datatype("map<utf8, int64, keys_sorted=\"0\">").tag(), Tag::Map);
