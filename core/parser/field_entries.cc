@@ -110,9 +110,13 @@ std::optional<char> DataTypeParser::peek_opener() const {
   }
 }
 
+bool DataTypeParser::is_word_at(std::size_t index, std::string_view keyword) const {
+  return index < tokens_.size() && tokens_[index].is_word() &&
+         word_folds_to(tokens_[index].text, keyword);
+}
+
 bool DataTypeParser::peek_word(std::string_view keyword) const {
-  const DataTypeToken* token = peek();
-  return token != nullptr && token->is_word() && word_folds_to(token->text, keyword);
+  return is_word_at(position_, keyword);
 }
 
 bool DataTypeParser::accept_key(std::string_view keyword) {

@@ -53,6 +53,23 @@ TEST(FieldEntriesTest, NullabilitySuffixes) {
     const Field child = only_struct_child(c.text);
     EXPECT_EQ(child, Field("a", plain(Tag::Int32), c.nullable));
   }
+  // The words fold alike where an interval's unit ends and where the suffix
+  // is read.
+  const struct {
+    std::string_view text;
+    TimeUnit unit;
+    bool nullable;
+  } intervals[] = {
+      {"struct<a: interval re_quired>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval N-ot null>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval day Re-Quired>", TimeUnit::DayTime, false},
+      {"struct<a: interval null_able = false>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval year_month NULL-ABLE>", TimeUnit::YearMonth, true},
+  };
+  for (const auto& c : intervals) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(only_struct_child(c.text), Field("a", DataType::interval(c.unit), c.nullable));
+  }
   // Only "=" takes a value: ": false" is left unread.
   std::string_view colon = "struct<a: int32 nullable: false>";
   expect_datatype_error(colon, offset_of(colon, ": false"), "expected ',' between struct fields");
