@@ -10,6 +10,7 @@
 #include "core/panic.h"
 #include "core/quoted.h"
 #include "core/string/ascii.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 
@@ -168,7 +169,9 @@ DataType::DataType(DataTypeTag tag) : tag_(tag) {
 DataType DataType::datetime64(TimeUnit unit, std::uint32_t timezone) {
   DataType type(Tag::DateTime64, nullptr);
   type.small_ = static_cast<std::uint8_t>(unit);
-  type.param_ = timezone;
+  // One zone, one code: UTC spelled as the zero offset or as the table's
+  // row is held as UTC, as the zone readers answer it.
+  type.param_ = Timezone::canonical_code(timezone);
   return type;
 }
 

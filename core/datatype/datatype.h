@@ -79,6 +79,7 @@ class DataType {
 
   // Unchecked builders of the parameterised leaves: validate() decides
   // whether the parameters are acceptable for the variant.
+  // datetime64 holds the canonical code of its zone (Timezone::canonical_code).
   static DataType datetime64(TimeUnit unit, std::uint32_t timezone);
   static DataType time32(TimeUnit unit);
   static DataType time64(TimeUnit unit);

@@ -8,6 +8,7 @@
 
 #include "core/datatype/field.h"
 #include "core/error.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal::datatype_datatype_test {
 namespace {
@@ -169,6 +170,24 @@ TEST(DataTypeTest, CanonicalText) {
       {DataType::geography(), "geography"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.type.to_string(), c.text);
+}
+
+TEST(DataTypeTest, ZoneCodesThatNameUtcBecomeUtc) {
+  // The zero offset and the zone table's UTC row are UTC under another code;
+  // the datatype holds UTC's own code, so that its text reads back equal.
+  const DataType utc = DataType::datetime64(TimeUnit::Second, Timezone::UTC.code());
+  for (const std::uint32_t code :
+       {Timezone::ZERO_OFFSET,
+        Timezone::UTC_RULE_CODE}) {
+    SCOPED_TRACE(code);
+    const DataType type = DataType::datetime64(TimeUnit::Second, code);
+    EXPECT_EQ(type.timezone(), Timezone::UTC.code());
+    EXPECT_EQ(type, utc);
+  }
+  EXPECT_EQ(DataType::datetime64(TimeUnit::Second, Timezone::ZERO_OFFSET + 1).timezone(),
+            Timezone::ZERO_OFFSET + 1);
+  EXPECT_EQ(DataType::datetime64(TimeUnit::Second, Timezone::NAIVE.code()).timezone(),
+            Timezone::NAIVE.code());
 }
 
 TEST(DataTypeTest, CopiesShareChildrenAndCompareStructurally) {
