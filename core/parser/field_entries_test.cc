@@ -174,6 +174,30 @@ TEST(FieldEntriesTest, PropertyListFieldForm) {
   // The caller's default name stands in for a missing one.
   EXPECT_EQ(read_datatype("serie<field{datatype: int32}>").item(),
             required_field("item", plain(Tag::Int32)));
+  // Dictionary options and metadata, under each spelling of their keys.
+  Field dictionary = required_field(
+      "c", DataType::dictionary(plain(Tag::Int8), plain(Tag::Utf8String)).value());
+  ASSERT_TRUE(dictionary.set_dictionary_options(3, true).ok());
+  EXPECT_EQ(only_struct_child(
+                "struct<field{name=c, type=dict<int8, utf8>, dict_id=3, dict_is_ordered=true}>"),
+            dictionary);
+  EXPECT_EQ(only_struct_child("struct<field{dictionary-is-ordered: 'TRUE', name: c, "
+                              "DictionaryId: '3', type: dict<int8, utf8>}>"),
+            dictionary);
+  Field unordered = dictionary;
+  ASSERT_TRUE(unordered.set_dictionary_options(-7, false).ok());
+  EXPECT_EQ(only_struct_child("struct<field{name=c, type=dict<int8, utf8>, dictionary_id=-7}>"),
+            unordered);
+  Field zero_id = dictionary;
+  ASSERT_TRUE(zero_id.set_dictionary_options(0, true).ok());
+  EXPECT_EQ(only_struct_child("struct<field{name=c, type=dict<int8, utf8>, DICT_IS_ORDERED=1}>"),
+            zero_id);
+  const Field with_metadata = only_struct_child(
+      "struct<field{name=m, type=utf8, Meta-Data: {'fix:tag': 55, k: v}, nullable=1}>");
+  EXPECT_EQ(with_metadata,
+            Field::from_parts("m", plain(Tag::Utf8String), true,
+                              FieldMetadata::from_text_pairs({{"FIX:tag", "55"}, {"k", "v"}})
+                                  .value()));
 
   const struct {
     std::string_view text;
@@ -192,6 +216,21 @@ TEST(FieldEntriesTest, PropertyListFieldForm) {
       {"struct<field{name a}>", 18, "expected ':' after Arrow field property"},
       {"struct<field{name=a, type=int32, foo", 36, "expected ':' after Arrow field property"},
       {"struct<field{name=a, type=int32, foo=", 37, "expected Arrow field property value"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_id=1, dictionary_id=2}>", 69,
+       "duplicate dictionary id"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_is_ordered=1, dictisordered=0}>", 77,
+       "duplicate dictionary ordering flag"},
+      {"struct<field{name=a, type=int32, metadata={}, metadata={a: b}}>", 55,
+       "duplicate metadata"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_id=x}>", 52,
+       "expected integer dictionary id"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_is_ordered=2}>", 60,
+       "expected dictionary ordering boolean"},
+      {"struct<field{name=a, type=int32, metadata=[a: b]}>", 43, "expected metadata object"},
+      {"struct<field{name=a, type=int32, dict_id=1}>", 43,
+       "invalid Field datatype: dictionary options require a dictionary datatype"},
+      {"struct<field{name=a, type=int32, metadata={k: 1, k: 2}}>", 55,
+       "duplicate metadata key \"k\""},
   };
   for (const auto& e : errors) expect_datatype_error(e.text, e.position, e.message);
 }
