@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/datatype/datatype_id.h"
 #include "core/datatype/field.h"
 #include "core/error.h"
 
@@ -56,6 +57,59 @@ TEST(ArrowExtensionTest, IdentitiesOfDatatypes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type.to_string());
     EXPECT_EQ(extension_text(c.type), c.text);
+  }
+}
+
+TEST(ArrowExtensionTest, SimpleExtensionNamesCarryNoMetadata) {
+  const struct {
+    std::string_view type;
+    std::string_view name;
+  } cases[] = {
+      {"uuid", "arrow.uuid"},
+      {"country", "vorthal.country"},
+      {"ccy", "vorthal.ccy"},
+      {"mic", "vorthal.mic"},
+      {"cfi", "vorthal.cfi"},
+      {"isin", "vorthal.isin"},
+      {"side", "vorthal.side"},
+      {"state", "vorthal.state"},
+      {"timeinforce", "vorthal.timeinforce"},
+      {"cusip", "vorthal.cusip"},
+      {"sedol", "vorthal.sedol"},
+      {"bloomberg", "vorthal.bloomberg"},
+      {"figi", "vorthal.figi"},
+      {"unit", "vorthal.unit"},
+      {"version", "vorthal.version"},
+      {"url", "vorthal.url"},
+      {"urn", "vorthal.urn"},
+      {"timezone", "vorthal.timezone"},
+      {"mimetype", "vorthal.mimetype"},
+      {"mediatype", "vorthal.mediatype"},
+      {"variant", "arrow.parquet.variant"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    auto type = DataType::from_str(c.type);
+    ASSERT_TRUE(type.ok()) << type.error().message();
+    EXPECT_EQ(datatype_tag_name(type->tag()), c.type);
+    EXPECT_EQ(extension_text(*type), std::string(c.name) + " ");
+    // Through a dictionary too.
+    EXPECT_EQ(extension_text(*DataType::dictionary(DataType(Tag::Int16), *type)),
+              std::string(c.name) + " ");
+  }
+  // The datatypes that travel as their plain Arrow datatype.
+  for (const std::string_view text :
+       {"null", "boolean", "int8", "uint64", "float16", "float64", "decimal32(9,2)",
+        "decimal256(76,2)", "datetime64(ns)", "date32", "date64", "time32(s)", "time64(ns)",
+        "duration64(ms)", "interval", "binary", "large_binary", "binary_view", "fixed_binary(3)",
+        "utf8", "large_utf8", "utf8_view", "serie<int32>", "serie_view<int32>",
+        "fixed_size_serie<int32, 2>", "large_serie<int32>", "large_serie_view<int32>",
+        "struct<a: int32>", "union<a: int32>", "map<utf8, int32>",
+        "map<utf8, int32, keys_sorted=true>", "run_end_encoded<int32, utf8>"}) {
+    SCOPED_TRACE(text);
+    auto type = DataType::from_str(text);
+    ASSERT_TRUE(type.ok()) << type.error().message();
+    EXPECT_EQ(extension_text(*type), "none");
   }
 }
 

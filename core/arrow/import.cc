@@ -14,6 +14,7 @@
 #include "core/arrow/extension.h"
 #include "core/arrow/projection.h"
 #include "core/arrow/schema.h"
+#include "core/datatype/datatype.h"
 #include "core/datatype/nesting_limit.h"
 #include "core/error.h"
 #include "core/temporal/timezone.h"
@@ -217,17 +218,36 @@ Result<DataType> decimal_from_arrow(const arrow::DecimalType& type, ArrowDecimal
                            static_cast<std::int8_t>(scale));
 }
 
+// field_from_arrow once the name has been checked.
+Result<Field> field_from_arrow_named(const std::shared_ptr<const arrow::Field>& field,
+                                     std::uint32_t depth) {
+  std::shared_ptr<const arrow::Field> source = plain_extension_form(*field);
+  if (!source) source = field;
+  VORTHAL_ASSIGN_OR_RETURN(Field result, field_from_plain_arrow_field(*source, depth));
+  if (result.reuses_arrow_field(*source)) keep_arrow_field(result, std::move(source));
+  return result;
+}
+
+// The child field at a position of an Arrow datatype, imported at `depth`
+// once its name is known to be text: Arrow leaves names unchecked, and IPC
+// bytes may carry any.
+Result<Field> child_from_arrow(const arrow::DataType& type, int position, std::uint32_t depth) {
+  const std::shared_ptr<arrow::Field>& child = type.field(position);
+  VORTHAL_TRY(check_field_name(child->name(), static_cast<std::size_t>(position), "ArrowImport"));
+  return field_from_arrow_named(child, depth);
+}
+
 Result<DataType> serie_from_arrow(Tag tag, const arrow::DataType& type, std::uint32_t depth,
                                   std::int32_t length = 0) {
-  VORTHAL_ASSIGN_OR_RETURN(Field item, field_from_arrow(type.field(0), depth + 1));
+  VORTHAL_ASSIGN_OR_RETURN(Field item, child_from_arrow(type, 0, depth + 1));
   return DataType::serie_layout(tag, std::move(item), length);
 }
 
 Result<DataType> struct_from_arrow(const arrow::DataType& type, std::uint32_t depth) {
   std::vector<Field> children;
   children.reserve(static_cast<std::size_t>(type.num_fields()));
-  for (const auto& child : type.fields()) {
-    VORTHAL_ASSIGN_OR_RETURN(Field field, field_from_arrow(child, depth + 1));
+  for (int i = 0; i < type.num_fields(); ++i) {
+    VORTHAL_ASSIGN_OR_RETURN(Field field, child_from_arrow(type, i, depth + 1));
     children.push_back(std::move(field));
   }
   return DataType::struct_of(std::move(children));
@@ -271,7 +291,7 @@ Result<DataType> union_from_arrow(const arrow::UnionType& type, std::uint32_t de
   std::vector<UnionMember> members;
   members.reserve(static_cast<std::size_t>(type.num_fields()));
   for (int i = 0; i < type.num_fields(); ++i) {
-    VORTHAL_ASSIGN_OR_RETURN(Field field, field_from_arrow(type.field(i), depth));
+    VORTHAL_ASSIGN_OR_RETURN(Field field, child_from_arrow(type, i, depth));
     const std::int8_t type_id = type.type_codes()[static_cast<std::size_t>(i)];
     members.push_back(UnionMember{type_id, std::move(field)});
   }
@@ -376,12 +396,12 @@ Result<DataType> datatype_from_arrow_type(const arrow::DataType& type, std::uint
     }
     case arrow::Type::MAP: {
       const auto& map = checked_cast<const arrow::MapType&>(type);
-      VORTHAL_ASSIGN_OR_RETURN(Field entries, field_from_arrow(map.value_field(), depth + 1));
+      VORTHAL_ASSIGN_OR_RETURN(Field entries, child_from_arrow(map, 0, depth + 1));
       return DataType::new_map(std::move(entries), map.keys_sorted());
     }
     case arrow::Type::RUN_END_ENCODED: {
-      VORTHAL_ASSIGN_OR_RETURN(Field run_ends, field_from_arrow(type.field(0), depth + 1));
-      VORTHAL_ASSIGN_OR_RETURN(Field values, field_from_arrow(type.field(1), depth + 1));
+      VORTHAL_ASSIGN_OR_RETURN(Field run_ends, child_from_arrow(type, 0, depth + 1));
+      VORTHAL_ASSIGN_OR_RETURN(Field values, child_from_arrow(type, 1, depth + 1));
       return DataType::run_end_encoded(std::move(run_ends), std::move(values));
     }
     case arrow::Type::EXTENSION: {
@@ -407,20 +427,19 @@ Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* m
 }
 
 Result<Field> Field::from_arrow_field(const arrow::Field& field, std::uint32_t depth) {
+  VORTHAL_TRY(check_field_name(field.name(), 0, "ArrowImport"));
   if (auto plain = plain_extension_form(field)) return field_from_plain_arrow_field(*plain, depth);
   return field_from_plain_arrow_field(field, depth);
 }
 
 Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
                                std::uint32_t depth) {
-  std::shared_ptr<const arrow::Field> source = plain_extension_form(*field);
-  if (!source) source = field;
-  VORTHAL_ASSIGN_OR_RETURN(Field result, field_from_plain_arrow_field(*source, depth));
-  if (result.reuses_arrow_field(*source)) keep_arrow_field(result, std::move(source));
-  return result;
+  VORTHAL_TRY(check_field_name(field->name(), 0, "ArrowImport"));
+  return field_from_arrow_named(field, depth);
 }
 
 Result<Field> field_from_arrow_ref(const arrow::Field& field) {
+  VORTHAL_TRY(check_field_name(field.name(), 0, "ArrowImport"));
   std::shared_ptr<const arrow::Field> plain = plain_extension_form(field);
   const arrow::Field& source = plain ? *plain : field;
   VORTHAL_ASSIGN_OR_RETURN(Field result, field_from_plain_arrow_field(source, 0));

@@ -80,6 +80,9 @@ Result<FieldMetadata> field_metadata_from_arrow(const arrow::KeyValueMetadata* m
 //
 // Field::from_arrow_field (core/datatype/field.h), keeping the Arrow field as the
 // new field's cached projection when Field::reuses_arrow_field allows it.
+// Every imported name, the field's and those of all fields below it, must
+// be UTF-8 text (check_field_name, subject "ArrowImport", a child's position
+// in its Arrow parent, 0 for the field itself).
 Result<Field> field_from_arrow(const std::shared_ptr<const arrow::Field>& field,
                                std::uint32_t depth = 0);
 

@@ -106,6 +106,46 @@ std::shared_ptr<arrow::DataType> nested_arrow_lists(int levels) {
   return type;
 }
 
+TEST(ArrowImportTest, FieldNamesMustBeUtf8) {
+  // Arrow leaves names unchecked and IPC bytes may carry any; a name that is
+  // not UTF-8 is refused with the field's position in its parent.
+  const std::string bad = "\xff";
+  const auto int32 = arrow::int32();
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    std::string_view outcome;
+  } cases[] = {
+      {arrow::field(bad, int32),
+       "invalid ArrowImport datatype: field name at position 0 is not valid UTF-8"},
+      {arrow::field("s", arrow::struct_({arrow::field("a", int32), arrow::field(bad, int32)})),
+       "invalid ArrowImport datatype: field name at position 1 is not valid UTF-8"},
+      {arrow::field("l", arrow::list(arrow::field("a\xc3", int32))),
+       "invalid ArrowImport datatype: field name at position 0 is not valid UTF-8"},
+      {arrow::field("u", arrow::dense_union({arrow::field("a", int32), arrow::field(bad, int32)},
+                                            {0, 1})),
+       "invalid ArrowImport datatype: field name at position 1 is not valid UTF-8"},
+      {arrow::field("m", std::make_shared<arrow::MapType>(arrow::field("k", int32, false),
+                                                          arrow::field(bad, int32))),
+       "invalid ArrowImport datatype: field name at position 1 is not valid UTF-8"},
+      {arrow::field("r", arrow::run_end_encoded(arrow::int16(), arrow::struct_({arrow::field(
+                                                                   bad, int32)}))),
+       "invalid ArrowImport datatype: field name at position 0 is not valid UTF-8"},
+      {arrow::field("\xe2\x82\xac", int32), "int32"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    EXPECT_EQ(import_outcome(c.field), c.outcome);
+    auto borrowed = Field::from_arrow_field(*c.field, 0);
+    EXPECT_EQ(borrowed.ok() ? borrowed->datatype().to_string() : borrowed.error().message(),
+              c.outcome);
+  }
+  const auto schema = arrow::schema({arrow::field("a", int32), arrow::field(bad, int32)});
+  auto imported = from_arrow_schema("row", *schema);
+  ASSERT_FALSE(imported.ok());
+  EXPECT_EQ(imported.error().message(),
+            "invalid ArrowImport datatype: field name at position 1 is not valid UTF-8");
+}
+
 TEST(ArrowImportTest, NestingIsBoundedThroughFieldsAndDictionaries) {
   EXPECT_TRUE(datatype_from_arrow_type(*nested_arrow_lists(63), 0).ok());
   const std::string limit =

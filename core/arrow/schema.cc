@@ -10,6 +10,7 @@
 #include "core/arrow/dictionary_ids.h"
 #include "core/arrow/import.h"
 #include "core/arrow/projection.h"
+#include "core/datatype/datatype.h"
 #include "core/datatype/nesting_limit.h"
 #include "core/quoted.h"
 
@@ -261,7 +262,9 @@ Result<Field> from_arrow_schema(std::string name, const arrow::Schema& schema) {
   }
   std::vector<Field> columns;
   columns.reserve(static_cast<std::size_t>(schema.num_fields()));
-  for (const auto& arrow_column : schema.fields()) {
+  for (int i = 0; i < schema.num_fields(); ++i) {
+    const std::shared_ptr<arrow::Field>& arrow_column = schema.field(i);
+    VORTHAL_TRY(check_field_name(arrow_column->name(), static_cast<std::size_t>(i), "ArrowImport"));
     // The root is the first level: its columns are one below it.
     VORTHAL_ASSIGN_OR_RETURN(Field column, field_from_arrow(arrow_column, 1));
     columns.push_back(std::move(column));

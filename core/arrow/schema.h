@@ -92,7 +92,8 @@ Result<std::optional<DataType>> apply_dictionary_ids(const DataType& type, Posit
 //
 // The tabular root of an Arrow schema under the given name: the sidecar
 // taken out of the schema metadata and read first, the Arrow fields
-// converted in order (field_from_arrow, one level below the root), a
+// converted in order (field_from_arrow, one level below the root; a column
+// name that is not UTF-8 fails with its position), a
 // struct of them (no repeated names), the remaining schema metadata as the
 // root's metadata, the sidecar's ids applied (an entry naming no dictionary
 // field fails), and check_tabular_root.

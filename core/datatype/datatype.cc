@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/charset/decode.h"
 #include "core/datatype/field.h"
 #include "core/error.h"
 #include "core/panic.h"
 #include "core/quoted.h"
 #include "core/string/ascii.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal {
 
@@ -168,7 +170,9 @@ DataType::DataType(DataTypeTag tag) : tag_(tag) {
 DataType DataType::datetime64(TimeUnit unit, std::uint32_t timezone) {
   DataType type(Tag::DateTime64, nullptr);
   type.small_ = static_cast<std::uint8_t>(unit);
-  type.param_ = timezone;
+  // One zone, one code: UTC spelled as the zero offset or as the table's
+  // row is held as UTC, as the zone readers answer it.
+  type.param_ = Timezone::canonical_code(timezone);
   return type;
 }
 
@@ -327,11 +331,22 @@ DataType DataType::struct_unchecked(std::vector<Field> children) {
   return DataType(Tag::Struct, std::make_shared<const std::vector<Field>>(std::move(children)));
 }
 
+Result<void> check_field_name(std::string_view name, std::size_t position, StaticText subject) {
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(name.data()),
+                                            name.size());
+  if (utf8_valid_prefix_length(bytes) == name.size()) return {};
+  return Error::invalid_data_type(
+      subject, "field name at position " + std::to_string(position) + " is not valid UTF-8");
+}
+
 Result<void> Structure::check_unique_names(std::span<const Field> children, StaticText subject) {
   // Sorting views keeps the check O(n log n) for wide structs.
   std::vector<std::string_view> names;
   names.reserve(children.size());
-  for (const Field& child : children) names.push_back(child.name());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    VORTHAL_TRY(check_field_name(children[i].name(), i, subject));
+    names.push_back(children[i].name());
+  }
   std::vector<std::string_view> sorted = names;
   std::sort(sorted.begin(), sorted.end());
   const auto repeated = std::adjacent_find(sorted.begin(), sorted.end());
@@ -348,7 +363,9 @@ Result<void> UnionType::check_members(std::span<const UnionMember> members,
                                       bool validate_fields) {
   std::uint64_t seen_ids[2] = {0, 0};
   std::set<std::string_view> seen_names;
-  for (const UnionMember& member : members) {
+  for (std::size_t position = 0; position < members.size(); ++position) {
+    const UnionMember& member = members[position];
+    VORTHAL_TRY(check_field_name(member.field.name(), position, "Union"));
     if (member.type_id < 0) {
       return Error::invalid_data_type(
           "Union", "type id must be non-negative: " + std::to_string(member.type_id));
@@ -620,9 +637,11 @@ Result<void> DataType::validate() const {
     case Tag::SerieView:
     case Tag::LargeSerie:
     case Tag::LargeSerieView:
+      VORTHAL_TRY(check_field_name(item().name(), 0, "Serie"));
       return item().validate();
     case Tag::FixedSizeSerie:
       VORTHAL_TRY(check_serie_length(length()));
+      VORTHAL_TRY(check_field_name(item().name(), 0, "Serie"));
       return item().validate();
     case Tag::Struct:
       VORTHAL_TRY(Structure::check_unique_names(children(), "Struct"));
@@ -637,9 +656,12 @@ Result<void> DataType::validate() const {
     case Tag::Map:
     case Tag::SortedMap:
       VORTHAL_TRY(MapType::check_entries(entries()));
+      VORTHAL_TRY(check_field_name(entries().name(), 0, "Map"));
       return entries().validate();
     case Tag::RunEndEncoded:
       VORTHAL_TRY(RunEndType::check_run_ends(run_ends()));
+      VORTHAL_TRY(check_field_name(run_ends().name(), 0, "RunEndEncoded"));
+      VORTHAL_TRY(check_field_name(run_values().name(), 1, "RunEndEncoded"));
       VORTHAL_TRY(run_ends().validate());
       return run_values().validate();
     default:

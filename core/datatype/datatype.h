@@ -79,6 +79,7 @@ class DataType {
 
   // Unchecked builders of the parameterised leaves: validate() decides
   // whether the parameters are acceptable for the variant.
+  // datetime64 holds the canonical code of its zone (Timezone::canonical_code).
   static DataType datetime64(TimeUnit unit, std::uint32_t timezone);
   static DataType time32(TimeUnit unit);
   static DataType time64(TimeUnit unit);
@@ -115,13 +116,13 @@ class DataType {
   static DataType struct_unchecked(std::vector<Field> children);
   // struct_of
   //
-  // A struct after the check that no two children share a name.
+  // A struct after the checks of its children's names (Structure).
   static Result<DataType> struct_of(std::vector<Field> children);
 
   // new_union
   //
   // A union after the member checks (non-negative, distinct type ids,
-  // distinct names) with each member field validated.
+  // distinct names of UTF-8 text) with each member field validated.
   static Result<DataType> new_union(std::vector<UnionMember> members, UnionMode mode);
   // The same, without validating the member fields (the Arrow import checks
   // them one by one before).
@@ -220,8 +221,9 @@ class DataType {
   // validate
   //
   // Whether the datatype is well formed: units, widths, decimal precision
-  // and scale, and the nested checks (unique struct names, union members,
-  // dictionary keys, map entries, run ends), recursively. Fails with the
+  // and scale, and the nested checks (child names that are UTF-8 text,
+  // unique struct names, union members, dictionary keys, map entries, run
+  // ends), recursively. Fails with the
   // first InvalidDataType met.
   Result<void> validate() const;
 
@@ -371,9 +373,18 @@ struct DecimalType {
 
 // Structure
 //
-// The children of a struct: no two may share a name.
+// The children of a struct: every name is UTF-8 text (check_field_name)
+// and no two share one.
 struct Structure {
   static Result<void> check_unique_names(std::span<const Field> children, StaticText subject);
 };
+
+// check_field_name
+//
+// A field name is UTF-8 text, as every text and document that writes it
+// needs. Fails with InvalidDataType for the subject, "field name at position
+// {position} is not valid UTF-8", the position being the field's among its
+// siblings (0 for an only child).
+Result<void> check_field_name(std::string_view name, std::size_t position, StaticText subject);
 
 }  // namespace vorthal

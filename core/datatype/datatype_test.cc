@@ -8,6 +8,7 @@
 
 #include "core/datatype/field.h"
 #include "core/error.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal::datatype_datatype_test {
 namespace {
@@ -127,6 +128,44 @@ TEST(DataTypeTest, NestedConstructorsCheckTheirParts) {
   }
 }
 
+TEST(DataTypeTest, FieldNamesMustBeUtf8) {
+  // A name that is not UTF-8 could not be written in any text or document;
+  // the error names the field's position among its siblings.
+  const Field good = field("a", leaf(Tag::Int32));
+  const Field bad = field("\xff", leaf(Tag::Int32));
+  const Field cut = field("\xc3", leaf(Tag::Int32), false);  // a character cut short
+  const struct {
+    std::string result;
+    std::string_view message;
+  } cases[] = {
+      {error_of(DataType::struct_of({good, bad})),
+       "invalid StructType datatype: field name at position 1 is not valid UTF-8"},
+      {error_of(DataType::struct_unchecked({bad}).validate()),
+       "invalid Struct datatype: field name at position 0 is not valid UTF-8"},
+      {error_of(DataType::new_union({{0, good}, {1, bad}}, UnionMode::Sparse)),
+       "invalid Union datatype: field name at position 1 is not valid UTF-8"},
+      {error_of(DataType::serie(bad).validate()),
+       "invalid Serie datatype: field name at position 0 is not valid UTF-8"},
+      {error_of(DataType::fixed_size_serie(bad, 2).value().validate()),
+       "invalid Serie datatype: field name at position 0 is not valid UTF-8"},
+      {error_of(DataType::run_end_encoded(field("r", leaf(Tag::Int32), false), bad).value()
+                    .validate()),
+       "invalid RunEndEncoded datatype: field name at position 1 is not valid UTF-8"},
+      {error_of(DataType::map_of(leaf(Tag::Int32), leaf(Tag::Int32), false).value().validate()),
+       "ok"},
+      {error_of(field("s", DataType::struct_unchecked({good, cut})).validate()),
+       "invalid Struct datatype: field name at position 1 is not valid UTF-8"},
+      {error_of(field("s", DataType::serie(field("x", DataType::struct_unchecked({cut}))))
+                    .validate()),
+       "invalid Struct datatype: field name at position 0 is not valid UTF-8"},
+      {error_of(DataType::struct_of({field("\xe2\x82\xac", leaf(Tag::Int32))})), "ok"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(c.result, c.message);
+  }
+}
+
 TEST(DataTypeTest, DecimalWidthFollowsPrecision) {
   const std::pair<std::uint8_t, Tag> cases[] = {
       {9, Tag::Decimal32},   {10, Tag::Decimal64},  {18, Tag::Decimal64},  {19, Tag::Decimal128},
@@ -169,6 +208,24 @@ TEST(DataTypeTest, CanonicalText) {
       {DataType::geography(), "geography"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.type.to_string(), c.text);
+}
+
+TEST(DataTypeTest, ZoneCodesThatNameUtcBecomeUtc) {
+  // The zero offset and the zone table's UTC row are UTC under another code;
+  // the datatype holds UTC's own code, so that its text reads back equal.
+  const DataType utc = DataType::datetime64(TimeUnit::Second, Timezone::UTC.code());
+  for (const std::uint32_t code :
+       {Timezone::ZERO_OFFSET,
+        Timezone::UTC_RULE_CODE}) {
+    SCOPED_TRACE(code);
+    const DataType type = DataType::datetime64(TimeUnit::Second, code);
+    EXPECT_EQ(type.timezone(), Timezone::UTC.code());
+    EXPECT_EQ(type, utc);
+  }
+  EXPECT_EQ(DataType::datetime64(TimeUnit::Second, Timezone::ZERO_OFFSET + 1).timezone(),
+            Timezone::ZERO_OFFSET + 1);
+  EXPECT_EQ(DataType::datetime64(TimeUnit::Second, Timezone::NAIVE.code()).timezone(),
+            Timezone::NAIVE.code());
 }
 
 TEST(DataTypeTest, CopiesShareChildrenAndCompareStructurally) {

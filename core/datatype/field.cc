@@ -1,4 +1,5 @@
 #include "core/datatype/field.h"
+#include <span>
 
 #include "core/error.h"
 #include "core/panic.h"
@@ -59,15 +60,22 @@ Result<void> Field::validate() const {
     case Tag::SerieView:
     case Tag::LargeSerie:
     case Tag::LargeSerieView:
+      VORTHAL_TRY(check_field_name(type.item().name(), 0, "Serie"));
       return type.item().validate();
     case Tag::FixedSizeSerie:
       VORTHAL_TRY(DataType::check_serie_length(type.length()));
+      VORTHAL_TRY(check_field_name(type.item().name(), 0, "Serie"));
       return type.item().validate();
-    case Tag::Struct:
+    case Tag::Struct: {
       // The duplicate-name check belongs to the datatype; a field checks its
-      // children's parameters only.
-      for (const Field& child : type.children()) VORTHAL_TRY(child.validate());
+      // children's names (text) and parameters.
+      const std::span<const Field> children = type.children();
+      for (std::size_t i = 0; i < children.size(); ++i) {
+        VORTHAL_TRY(check_field_name(children[i].name(), i, "Struct"));
+        VORTHAL_TRY(children[i].validate());
+      }
       return {};
+    }
     case Tag::Map:
     case Tag::SortedMap:
       return MapType::check_entries(type.entries());

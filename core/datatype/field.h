@@ -91,7 +91,8 @@ class Field {
   // InvalidDataType ("Field") when the datatype is not a dictionary.
   Result<void> set_dictionary_options(std::int64_t id, bool ordered);
 
-  // validate: the datatype parameters as the field holds them.
+  // validate: the datatype parameters as the field holds them, and the
+  // names of its children (check_field_name).
   Result<void> validate() const;
 
   // from_text (core/parser/field_expression.cc)
@@ -121,7 +122,8 @@ class Field {
   // id: it is 0 until the schema's sidecar sets it). An Arrow extension
   // type instance is read as its storage with the two entries. Refuses the
   // retired name "vorthal.currency" (InvalidMetadataValue for
-  // "ARROW:extension:name") and extension metadata that does not read
+  // "ARROW:extension:name"), a name that is not UTF-8 (check_field_name,
+  // "ArrowImport") and extension metadata that does not read
   // (InvalidMetadataValue for "ARROW:extension:metadata"); errors of the
   // metadata entries, the datatype import (the nesting limit included) and
   // the dictionary and byte-width checks are answered unchanged.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/datatype/datatype.h"
+#include "core/datatype/datatype_id.h"
 #include "core/datatype/field.h"
 #include "core/error.h"
 #include "core/metadata/field_metadata.h"
@@ -98,6 +99,63 @@ TEST(DataTypeOrderTest, KindsFollowTheirOwnOrderNotTheCodes) {
       {order_decimal(38, 0), map},
   };
   for (const auto& [less, greater] : cases) order_expect_datatype_less(less, greater);
+}
+
+TEST(DataTypeOrderTest, EveryKindHasItsPlaceInTheKindOrder) {
+  // The whole kind order, least first; a kind with parameters is given the
+  // text of one of its datatypes.
+  const struct {
+    std::string_view kind;
+    std::string_view text;
+  } order[] = {
+      {"null", "null"}, {"boolean", "boolean"}, {"int8", "int8"}, {"int16", "int16"},
+      {"int32", "int32"}, {"int64", "int64"}, {"uint8", "uint8"}, {"uint16", "uint16"},
+      {"uint32", "uint32"}, {"uint64", "uint64"}, {"float16", "float16"},
+      {"float32", "float32"}, {"float64", "float64"},
+      {"datetime64", "datetime64(ns, \"UTC\")"}, {"date32", "date32"}, {"date64", "date64"},
+      {"time32", "time32(s)"}, {"time64", "time64(ns)"}, {"duration32", "duration32(s)"},
+      {"duration64", "duration64(ns)"}, {"interval", "interval"},
+      {"binary", "binary"}, {"large_binary", "large_binary"}, {"binary_view", "binary_view"},
+      {"large_binary_view", "large_binary_view"}, {"fixed_binary", "fixed_binary(4)"},
+      {"sized_binary", "sized_binary(4)"},
+      {"utf8", "utf8"}, {"large_utf8", "large_utf8"}, {"utf8_view", "utf8_view"},
+      {"large_utf8_view", "large_utf8_view"}, {"fixed_utf8", "fixed_utf8(4)"},
+      {"sized_utf8", "sized_utf8(4)"}, {"ascii", "ascii"}, {"large_ascii", "large_ascii"},
+      {"ascii_view", "ascii_view"}, {"large_ascii_view", "large_ascii_view"},
+      {"fixed_ascii", "fixed_ascii(4)"}, {"sized_ascii", "sized_ascii(4)"},
+      {"cp1252", "cp1252"}, {"large_cp1252", "large_cp1252"}, {"cp1252_view", "cp1252_view"},
+      {"large_cp1252_view", "large_cp1252_view"}, {"fixed_cp1252", "fixed_cp1252(4)"},
+      {"sized_cp1252", "sized_cp1252(4)"},
+      {"country", "country"}, {"ccy", "ccy"}, {"mic", "mic"}, {"cfi", "cfi"}, {"uuid", "uuid"},
+      {"version", "version"},
+      {"serie", "serie<int32>"}, {"serie_view", "serie_view<int32>"},
+      {"fixed_size_serie", "fixed_size_serie<int32, 2>"}, {"large_serie", "large_serie<int32>"},
+      {"large_serie_view", "large_serie_view<int32>"}, {"struct", "struct<a: int32>"},
+      {"union", "union<a: int32>"}, {"dictionary", "dictionary<int32, utf8>"},
+      {"decimal32", "decimal32(9, 2)"}, {"decimal64", "decimal64(18, 2)"},
+      {"decimal128", "decimal128(38, 2)"}, {"decimal256", "decimal256(76, 2)"},
+      {"map", "map<utf8, int32>"}, {"run_end_encoded", "run_end_encoded<int32, utf8>"},
+      {"variant", "variant"}, {"geometry", "geometry"}, {"geography", "geography"},
+      {"side", "side"}, {"state", "state"}, {"timeinforce", "timeinforce"}, {"url", "url"},
+      {"isin", "isin"}, {"timezone", "timezone"}, {"mimetype", "mimetype"},
+      {"mediatype", "mediatype"}, {"cusip", "cusip"}, {"sedol", "sedol"},
+      {"bloomberg", "bloomberg"}, {"urn", "urn"}, {"figi", "figi"},
+      {"sorted_map", "map<utf8, int32, keys_sorted=true>"}, {"unit", "unit"},
+  };
+  ASSERT_EQ(std::size(order), static_cast<std::size_t>(DATATYPE_TAG_COUNT));
+  std::vector<DataType> types;
+  for (const auto& entry : order) {
+    auto type = DataType::from_str(entry.text);
+    ASSERT_TRUE(type.ok()) << entry.text << ": " << type.error().message();
+    ASSERT_EQ(datatype_tag_name(type->tag()), entry.kind) << entry.text;
+    types.push_back(std::move(type).value());
+  }
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    for (std::size_t j = 0; j < types.size(); ++j) {
+      SCOPED_TRACE(std::string(order[i].kind) + " against " + std::string(order[j].kind));
+      EXPECT_STREQ(order_name(types[i].cmp(types[j])), order_name(i <=> j));
+    }
+  }
 }
 
 TEST(DataTypeOrderTest, ParametersOfOneKind) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "core/error.h"
@@ -12,14 +11,34 @@ namespace vorthal::metadata_metadata_key_test {
 namespace {
 
 TEST(MetadataPrefixTest, NamespaceTextsOfSchemes) {
+  // The known schemes in their order, each with its namespace text.
+  const struct {
+    std::string_view scheme;
+    std::string_view prefix;
+  } known_schemes[] = {
+      {"http", "HTTP"},         {"https", "HTTP"},         {"file", "FILE"},
+      {"urn", "URN"},           {"arn", "ARN"},            {"postgres", "POSTGRES"},
+      {"postgresql", "POSTGRESQL"}, {"mysql", "MYSQL"},    {"arrow", "ARROW"},
+      {"sql", "SQL"},           {"glue", "GLUE"},          {"iceberg", "ICEBERG"},
+      {"fix", "FIX"},           {"field", "FIELD"},        {"digest", "DIGEST"},
+      {"identity", "IDENTITY"}, {"partition", "PARTITION"}, {"transform", "TRANSFORM"},
+      {"s3", "S3"},             {"s3a", "S3A"},            {"s3n", "S3N"},
+      {"s3tables", "S3TABLES"}, {"gs", "GS"},              {"gcs", "GCS"},
+      {"az", "AZ"},             {"abfs", "ABFS"},          {"abfss", "ABFSS"},
+      {"wasb", "WASB"},         {"wasbs", "WASBS"},        {"spark", "SPARK"},
+      {"polars", "POLARS"},     {"pandas", "PANDAS"},      {"python", "PYTHON"},
+  };
+  ASSERT_EQ(std::size(known_schemes), KNOWN_SCHEME_COUNT);
   for (std::size_t i = 0; i < KNOWN_SCHEME_COUNT; ++i) {
     const auto known = static_cast<KnownScheme>(i);
-    std::string expected(known == KnownScheme::Https ? "http" : known_scheme_text(known));
-    for (char& c : expected) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    SCOPED_TRACE(expected);
+    SCOPED_TRACE(known_schemes[i].scheme);
+    EXPECT_EQ(known_scheme_text(known), known_schemes[i].scheme);
     const MaybeOwnedText text = MetadataPrefix::as_str(known);
-    EXPECT_EQ(text.view(), expected);
+    EXPECT_EQ(text.view(), known_schemes[i].prefix);
     EXPECT_FALSE(text.is_owned());
+    // The parsed spelling is the known scheme, not a custom one.
+    EXPECT_EQ(MetadataPrefix::as_str(parse_scheme(known_schemes[i].scheme).value()).view(),
+              known_schemes[i].prefix);
   }
   const MaybeOwnedText acme = MetadataPrefix::as_str(parse_scheme("acme").value());
   EXPECT_EQ(acme.view(), "ACME");

@@ -392,20 +392,38 @@ TEST(DataTypeFromStrTest, ReadsCanonicalTextsBack) {
   }
 }
 
-// --- A randomised round trip over every variant, nested a few levels. -------
-
-TEST(DataTypeFromStrTest, CanonicalTextOfRandomDatatypesReadsBack) {
-  RandomDatatypeMaker random(0x5eed'2026'1217ull);
-  std::vector<bool> seen(DATATYPE_TAG_COUNT, false);
-  for (int i = 0; i < 4000; ++i) {
-    const DataType type = random.datatype(0);
-    seen[static_cast<std::size_t>(type.tag())] = true;
-    ASSERT_TRUE(type.validate().ok()) << type.to_string();
+TEST(DataTypeFromStrTest, EveryBuiltInZoneReadsBack) {
+  // The naive zone, UTC, every fixed offset and every row of the zone table.
+  for (std::uint32_t code = Timezone::NAIVE.code(); code < Timezone::FIRST_REGISTERED; ++code) {
+    const DataType type = DataType::datetime64(TimeUnit::Nanosecond, code);
     const std::string text = type.to_string();
     auto read = DataType::from_str(text);
     ASSERT_TRUE(read.ok()) << text << "\n" << read.error().message();
-    ASSERT_EQ(*read, type) << text << "\nread back as\n" << read->to_string();
-    ASSERT_EQ(read->to_string(), text);
+    ASSERT_EQ(*read, type) << code << " " << text << " read back as " << read->to_string();
+  }
+}
+
+// --- A randomised round trip over every variant, nested a few levels. -------
+
+// The round trips hold whatever the seed: each runs over several.
+constexpr std::uint64_t ROUND_TRIP_SEEDS[] = {0x5eed'2026'1217ull, 1, 0xdead'beefull,
+                                              0x9e37'79b9'7f4a'7c15ull};
+
+TEST(DataTypeFromStrTest, CanonicalTextOfRandomDatatypesReadsBack) {
+  std::vector<bool> seen(DATATYPE_TAG_COUNT, false);
+  for (const std::uint64_t seed : ROUND_TRIP_SEEDS) {
+    SCOPED_TRACE(seed);
+    RandomDatatypeMaker random(seed);
+    for (int i = 0; i < 1000; ++i) {
+      const DataType type = random.datatype(0);
+      seen[static_cast<std::size_t>(type.tag())] = true;
+      ASSERT_TRUE(type.validate().ok()) << type.to_string();
+      const std::string text = type.to_string();
+      auto read = DataType::from_str(text);
+      ASSERT_TRUE(read.ok()) << text << "\n" << read.error().message();
+      ASSERT_EQ(*read, type) << text << "\nread back as\n" << read->to_string();
+      ASSERT_EQ(read->to_string(), text);
+    }
   }
   for (int tag = 0; tag < DATATYPE_TAG_COUNT; ++tag) {
     EXPECT_TRUE(seen[static_cast<std::size_t>(tag)]) << datatype_tag_name(static_cast<Tag>(tag));
@@ -413,13 +431,16 @@ TEST(DataTypeFromStrTest, CanonicalTextOfRandomDatatypesReadsBack) {
 }
 
 TEST(DataTypeFromStrTest, CanonicalFieldTextOfRandomFieldsReadsBackAsFieldExpression) {
-  RandomDatatypeMaker random(0xf1e1d'0001ull);
-  for (int i = 0; i < 1500; ++i) {
-    const Field field = random.field(0);
-    const std::string text = field.to_string();
-    auto read = Field::from_text(text);
-    ASSERT_TRUE(read.ok()) << text << "\n" << read.error().message();
-    ASSERT_EQ(*read, field) << text << "\nread back as\n" << read->to_string();
+  for (const std::uint64_t seed : ROUND_TRIP_SEEDS) {
+    SCOPED_TRACE(seed);
+    RandomDatatypeMaker random(seed ^ 0xf1e1d'0001ull);
+    for (int i = 0; i < 400; ++i) {
+      const Field field = random.field(0);
+      const std::string text = field.to_string();
+      auto read = Field::from_text(text);
+      ASSERT_TRUE(read.ok()) << text << "\n" << read.error().message();
+      ASSERT_EQ(*read, field) << text << "\nread back as\n" << read->to_string();
+    }
   }
 }
 

@@ -189,6 +189,8 @@ class DataTypeParser {
   std::optional<char> peek_opener() const;
   // The word test on the next token; consumes nothing.
   bool peek_word(std::string_view keyword) const;
+  // The word test on the token at an index (false past the last token).
+  bool is_word_at(std::size_t index, std::string_view keyword) const;
   // The key test: consumes the word and its "=" or ":" when it passes.
   bool accept_key(std::string_view keyword);
   // Consumes a separator, "," or ";", when one is next.
@@ -255,8 +257,9 @@ class DataTypeParser {
   //
   // Whether the token at an index ends an argument: with a closer, that
   // closer, "," and ";"; without one, ! ) , ; > ? ] }, a "[" directly
-  // followed by "]", and the words not, required, null and nullable in any
-  // ASCII case. An index past the last token is no end.
+  // followed by "]", and the words that pass the word test for not,
+  // required, null and nullable (the words of the nullability suffix). An
+  // index past the last token is no end.
   bool is_argument_end(std::size_t index, std::optional<char> closer) const;
   // parse_unit_argument
   //

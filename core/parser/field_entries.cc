@@ -110,9 +110,13 @@ std::optional<char> DataTypeParser::peek_opener() const {
   }
 }
 
+bool DataTypeParser::is_word_at(std::size_t index, std::string_view keyword) const {
+  return index < tokens_.size() && tokens_[index].is_word() &&
+         word_folds_to(tokens_[index].text, keyword);
+}
+
 bool DataTypeParser::peek_word(std::string_view keyword) const {
-  const DataTypeToken* token = peek();
-  return token != nullptr && token->is_word() && word_folds_to(token->text, keyword);
+  return is_word_at(position_, keyword);
 }
 
 bool DataTypeParser::accept_key(std::string_view keyword) {
@@ -141,7 +145,9 @@ Result<std::string> DataTypeParser::parse_text_parameter(std::string_view label)
   const DataTypeToken* token = next();
   if (token == nullptr) return error_at_current("expected " + std::string(label));
   if (token->is_word() || token->is_quoted()) return token->text;
-  if (token->is_integer()) return std::to_string(token->integer);
+  // An integer stands for text as written: "+0530" and "007" keep their sign
+  // and leading zeros.
+  if (token->is_integer()) return std::string(text_.substr(token->start, token->end - token->start));
   return error_at(*token, "expected " + std::string(label));
 }
 

@@ -9,6 +9,8 @@
 #include "core/metadata/field_metadata.h"
 #include "core/parser/datatype_parser.h"
 #include "core/parser/grammar_test_support.h"
+#include "core/temporal/temporal_unit.h"
+#include "core/temporal/timezone.h"
 
 namespace vorthal::parser_field_entries_test {
 namespace {
@@ -51,6 +53,23 @@ TEST(FieldEntriesTest, NullabilitySuffixes) {
     const Field child = only_struct_child(c.text);
     EXPECT_EQ(child, Field("a", plain(Tag::Int32), c.nullable));
   }
+  // The words fold alike where an interval's unit ends and where the suffix
+  // is read.
+  const struct {
+    std::string_view text;
+    TimeUnit unit;
+    bool nullable;
+  } intervals[] = {
+      {"struct<a: interval re_quired>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval N-ot null>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval day Re-Quired>", TimeUnit::DayTime, false},
+      {"struct<a: interval null_able = false>", TimeUnit::MonthDayNano, false},
+      {"struct<a: interval year_month NULL-ABLE>", TimeUnit::YearMonth, true},
+  };
+  for (const auto& c : intervals) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(only_struct_child(c.text), Field("a", DataType::interval(c.unit), c.nullable));
+  }
   // Only "=" takes a value: ": false" is left unread.
   std::string_view colon = "struct<a: int32 nullable: false>";
   expect_datatype_error(colon, offset_of(colon, ": false"), "expected ',' between struct fields");
@@ -66,8 +85,13 @@ TEST(FieldEntriesTest, NamedFieldsTakeTheirNameAndAnOptionalSeparator) {
   EXPECT_EQ(read_datatype("struct<a int32>"), expected);
   EXPECT_EQ(read_datatype("struct<a = int32>"), expected);
   EXPECT_EQ(read_datatype("struct<'a' int32>"), expected);
-  // A name may be any word, quoted text or integer.
+  // A name may be any word, quoted text or integer; an integer keeps the
+  // digits as written.
   EXPECT_EQ(only_struct_child("struct<123: int32>").name(), "123");
+  EXPECT_EQ(only_struct_child("struct<007: int32>").name(), "007");
+  EXPECT_EQ(only_struct_child("struct<+5 int32>").name(), "+5");
+  EXPECT_EQ(only_struct_child("struct<field(-00, int32)>").name(), "-00");
+  EXPECT_EQ(only_struct_child("struct<field{name: 0100, type: int32}>").name(), "0100");
   EXPECT_EQ(only_struct_child("struct<\"x y\": int32>").name(), "x y");
   std::string_view missing = "struct<a,>";
   expect_datatype_error(missing, offset_of(missing, ","), "expected a datatype after the field name");
@@ -150,6 +174,30 @@ TEST(FieldEntriesTest, PropertyListFieldForm) {
   // The caller's default name stands in for a missing one.
   EXPECT_EQ(read_datatype("serie<field{datatype: int32}>").item(),
             required_field("item", plain(Tag::Int32)));
+  // Dictionary options and metadata, under each spelling of their keys.
+  Field dictionary = required_field(
+      "c", DataType::dictionary(plain(Tag::Int8), plain(Tag::Utf8String)).value());
+  ASSERT_TRUE(dictionary.set_dictionary_options(3, true).ok());
+  EXPECT_EQ(only_struct_child(
+                "struct<field{name=c, type=dict<int8, utf8>, dict_id=3, dict_is_ordered=true}>"),
+            dictionary);
+  EXPECT_EQ(only_struct_child("struct<field{dictionary-is-ordered: 'TRUE', name: c, "
+                              "DictionaryId: '3', type: dict<int8, utf8>}>"),
+            dictionary);
+  Field unordered = dictionary;
+  ASSERT_TRUE(unordered.set_dictionary_options(-7, false).ok());
+  EXPECT_EQ(only_struct_child("struct<field{name=c, type=dict<int8, utf8>, dictionary_id=-7}>"),
+            unordered);
+  Field zero_id = dictionary;
+  ASSERT_TRUE(zero_id.set_dictionary_options(0, true).ok());
+  EXPECT_EQ(only_struct_child("struct<field{name=c, type=dict<int8, utf8>, DICT_IS_ORDERED=1}>"),
+            zero_id);
+  const Field with_metadata = only_struct_child(
+      "struct<field{name=m, type=utf8, Meta-Data: {'fix:tag': 55, k: v}, nullable=1}>");
+  EXPECT_EQ(with_metadata,
+            Field::from_parts("m", plain(Tag::Utf8String), true,
+                              FieldMetadata::from_text_pairs({{"FIX:tag", "55"}, {"k", "v"}})
+                                  .value()));
 
   const struct {
     std::string_view text;
@@ -168,6 +216,21 @@ TEST(FieldEntriesTest, PropertyListFieldForm) {
       {"struct<field{name a}>", 18, "expected ':' after Arrow field property"},
       {"struct<field{name=a, type=int32, foo", 36, "expected ':' after Arrow field property"},
       {"struct<field{name=a, type=int32, foo=", 37, "expected Arrow field property value"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_id=1, dictionary_id=2}>", 69,
+       "duplicate dictionary id"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_is_ordered=1, dictisordered=0}>", 77,
+       "duplicate dictionary ordering flag"},
+      {"struct<field{name=a, type=int32, metadata={}, metadata={a: b}}>", 55,
+       "duplicate metadata"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_id=x}>", 52,
+       "expected integer dictionary id"},
+      {"struct<field{name=c, type=dict<int8, utf8>, dict_is_ordered=2}>", 60,
+       "expected dictionary ordering boolean"},
+      {"struct<field{name=a, type=int32, metadata=[a: b]}>", 43, "expected metadata object"},
+      {"struct<field{name=a, type=int32, dict_id=1}>", 43,
+       "invalid Field datatype: dictionary options require a dictionary datatype"},
+      {"struct<field{name=a, type=int32, metadata={k: 1, k: 2}}>", 55,
+       "duplicate metadata key \"k\""},
   };
   for (const auto& e : errors) expect_datatype_error(e.text, e.position, e.message);
 }
@@ -180,6 +243,9 @@ TEST(FieldEntriesTest, MetadataObjects) {
       {"{}", FieldMetadata()},
       {"{a: b,}", FieldMetadata::from_text_pairs({{"a", "b"}}).value()},
       {"{'x y' = 1; \"z\": 'w'}", FieldMetadata::from_text_pairs({{"x y", "1"}, {"z", "w"}}).value()},
+      // Integers keep their spelling, as keys and as values.
+      {"{k: +0055, 007: -0}",
+       FieldMetadata::from_text_pairs({{"007", "-0"}, {"k", "+0055"}}).value()},
   };
   for (const auto& c : cases) {
     const std::string text = "struct<field(a, int32, metadata=" + std::string(c.text) + ")>";
@@ -211,6 +277,24 @@ TEST(FieldEntriesTest, ParameterReaders) {
   expect_datatype_error("fixed_size_serie<int32, '4x'>", 24, "expected integer serie length");
   expect_datatype_error("fixed_size_serie<int32, '9223372036854775808'>", 24,
                         "expected integer serie length");
+  // Zones written as integers are read from their spelling: a signed one as
+  // a fixed offset, an unsigned one as a name of its own.
+  const struct {
+    std::string_view text;
+    std::string_view zone;
+  } zones[] = {
+      {"timestamp(us, +0530)", "+05:30"},
+      {"timestamp(us, +05)", "+05:00"},
+      {"timestamp(us, timezone=-0800)", "-08:00"},
+      {"timestamp(us, some(+0100))", "+01:00"},
+      {"timestamp(us, 0100)", "0100"},
+  };
+  for (const auto& c : zones) {
+    SCOPED_TRACE(c.text);
+    const DataType type = read_datatype(c.text);
+    ASSERT_EQ(type.tag(), Tag::DateTime64);
+    EXPECT_EQ(Timezone(type.timezone()).name(), c.zone);
+  }
   // The boolean reader.
   EXPECT_EQ(read_datatype("map<utf8, int64, keys_sorted='TRUE'>").tag(), Tag::SortedMap);
   EXPECT_EQ(read_datatype("map<utf8, int64, keys_sorted=\"0\">").tag(), Tag::Map);

@@ -215,8 +215,8 @@ class RandomDatatypeMaker {
         "timezone", "a\\b'c`d"};
     const char* candidate = CANDIDATES[pick(0, std::size(CANDIDATES) - 1)];
     if (pick(0, 3) == 0) {
-      return static_cast<std::uint32_t>(pick(Timezone::FIRST_FIXED_OFFSET,
-                                             Timezone::LAST_FIXED_OFFSET));
+      // Any built-in code: the naive zone, UTC, the offsets and the table.
+      return static_cast<std::uint32_t>(pick(Timezone::NAIVE.code(), Timezone::FIRST_REGISTERED - 1));
     }
     return Timezone::from_str(candidate).value().code();
   }

@@ -27,15 +27,6 @@ TimeUnit unit_of_precision(std::int64_t digits) {
   return TimeUnit::Nanosecond;
 }
 
-bool unit_text_word_is(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lower[i]) return false;
-  }
-  return true;
-}
-
 std::size_t unit_text_utf8_length(std::uint32_t code_point) {
   if (code_point >= 0xD800 && code_point <= 0xDFFF) return 1;
   if (code_point < 0x80) return 1;
@@ -117,11 +108,10 @@ bool DataTypeParser::is_argument_end(std::size_t index, std::optional<char> clos
         return false;
     }
   }
-  if (!closer && token.is_word()) {
-    return unit_text_word_is(token.text, "not") ||
-           unit_text_word_is(token.text, "required") ||
-           unit_text_word_is(token.text, "null") ||
-           unit_text_word_is(token.text, "nullable");
+  // The words of the nullability suffix, by the same word test that reads it.
+  if (!closer) {
+    return is_word_at(index, "not") || is_word_at(index, "required") ||
+           is_word_at(index, "null") || is_word_at(index, "nullable");
   }
   return false;
 }

@@ -130,6 +130,18 @@ class Timezone {
   static constexpr std::uint32_t FIRST_NAMED = 2882;
   static constexpr std::uint32_t FIRST_REGISTERED = 2955;
   static constexpr std::size_t REGISTRY_CAPACITY = 65536;
+  // The code of the zone table's "UTC" row, which no reader answers.
+  static constexpr std::uint32_t UTC_RULE_CODE =
+      FIRST_NAMED + static_cast<std::uint32_t>(TIMEZONE_RULE_COUNT) - 1;
+
+  // canonical_code
+  //
+  // The code the zone readers answer for the zone that a code names: UTC's
+  // own code 2 for the zero offset (1442, "+00:00") and the table's UTC row
+  // (2954), which name UTC under codes of their own; any other code as it is.
+  static constexpr std::uint32_t canonical_code(std::uint32_t code) noexcept {
+    return code == ZERO_OFFSET || code == UTC_RULE_CODE ? 2 : code;
+  }
 
   constexpr explicit Timezone(std::uint32_t code) noexcept : code_(code) {}
 
