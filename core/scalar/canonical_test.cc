@@ -516,7 +516,9 @@ TEST(CanonicalScalarTest, ValuesAreConvertedBeforeTheirCanonicalForm) {
         EXPECT_TRUE(canonical->changed);
       }
       EXPECT_TRUE(value.ok()) << value.error().message();
-      if (value.ok()) EXPECT_EQ(value->debug_text(), c.canonical->debug_text());
+      if (value.ok()) {
+        EXPECT_EQ(value->debug_text(), c.canonical->debug_text());
+      }
     } else {
       EXPECT_FALSE(canonical.ok());
       if (!canonical.ok()) {

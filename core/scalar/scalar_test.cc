@@ -158,7 +158,9 @@ TEST(Scalar, PlainPayloadsRoundTrip) {
   EXPECT_EQ(back.minor, 200);
   EXPECT_EQ(back.patch, 65535);
 
-  EXPECT_EQ(Scalar::timezone(2955).zone_code(), 2955u);
+  const std::uint32_t registered = Timezone::intern("Scalar/PlainPayloads")->code();
+  EXPECT_GT(registered, 2954u);
+  EXPECT_EQ(Scalar::timezone(registered).zone_code(), registered);
   EXPECT_EQ(Scalar::mime_type(MimeType(KnownMimeType{})).mime_type_value().as_str(),
             MimeType().as_str());
   EXPECT_THROW(Scalar::temporal(ScalarTag::Date32, std::int64_t{1} << 40, TimeUnit::Day, 1),
