@@ -22,14 +22,11 @@
 #include <memory>
 #include <string>
 
-#include "core/arrow/dictionary_ids.h"
 #include "core/arrow/schema.h"
 #include "core/cast/path_node.h"
 #include "core/cast/source_extension.h"
 #include "core/datatype/field.h"
 #include "core/error.h"
-#include "core/metadata/metadata_key.h"
-#include "core/string/maybe_owned_text.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {
@@ -41,32 +38,6 @@ std::shared_ptr<arrow::Schema> schema_fuzz_read(const std::shared_ptr<arrow::Buf
   arrow::ipc::DictionaryMemo memo;
   auto schema = arrow::ipc::ReadSchema(&reader, &memo);
   return schema.ok() ? *schema : nullptr;
-}
-
-// Whether metadata (of the schema, or of a field at any depth) holds a key
-// that an import stores as a reserved key though it was not read as one
-// ("ArROW:extension:name", "VORTHAl:ipc:dictionary-ids"). The next export writes it as the real key, so
-// such a schema may change or be refused on its way back; the round trip is
-// checked on the others.
-bool schema_fuzz_renames_reserved_key(const arrow::KeyValueMetadata* metadata) {
-  if (!metadata) return false;
-  for (const std::string& key : metadata->keys()) {
-    const MaybeOwnedText canonical = metadata_key_namespace(key);
-    if (canonical.view() == key) continue;
-    if (canonical.view().starts_with("ARROW:extension:") ||
-        canonical.view() == IPC_DICTIONARY_IDS_KEY) {
-      return true;
-    }
-  }
-  return false;
-}
-
-bool schema_fuzz_renames_extension_keys(const arrow::Field& field) {
-  if (schema_fuzz_renames_reserved_key(field.metadata().get())) return true;
-  for (const auto& child : field.type()->fields()) {
-    if (schema_fuzz_renames_extension_keys(*child)) return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -89,10 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!imported.ok()) {
     vorthal_fuzz::check(!imported.error().message().empty(), "a refusal has a message");
     return 0;
-  }
-  if (schema_fuzz_renames_reserved_key(schema->metadata().get())) return 0;
-  for (const auto& column : schema->fields()) {
-    if (schema_fuzz_renames_extension_keys(*column)) return 0;
   }
   // A plain field may carry caller-set extension entries, which the next
   // import reads as the extension: one trip may change a root, a second

@@ -17,6 +17,7 @@
 #include "core/datatype/datatype.h"
 #include "core/datatype/nesting_limit.h"
 #include "core/error.h"
+#include "core/metadata/metadata_key.h"
 #include "core/temporal/timezone.h"
 
 namespace vorthal {
@@ -60,12 +61,21 @@ std::shared_ptr<const arrow::Field> plain_extension_form(const arrow::Field& fie
                                         std::move(metadata));
 }
 
-std::optional<std::string_view> metadata_value(const arrow::KeyValueMetadata* metadata,
-                                               std::string_view key) {
-  if (metadata == nullptr) return std::nullopt;
-  const int found = metadata->FindKey(key);
-  if (found < 0) return std::nullopt;
-  return std::string_view(metadata->value(found));
+// The value of an extension entry, whose key is found in any spelling that
+// field metadata stores under it ("arrow:extension:name" is
+// "ARROW:extension:name"), so no spelling passes the extension unread and
+// then lands in the field's metadata as the key itself. Two spellings on
+// one field fail with DuplicateMetadataKey, as they would in its metadata.
+Result<std::optional<std::string_view>> extension_entry(const arrow::KeyValueMetadata* metadata,
+                                                        std::string_view key) {
+  std::optional<std::string_view> value;
+  if (metadata == nullptr) return value;
+  for (std::int64_t i = 0; i < metadata->size(); ++i) {
+    if (!metadata_key_spells(metadata->key(i), key)) continue;
+    if (value) return Error::duplicate_metadata_key(key);
+    value = metadata->value(i);
+  }
+  return value;
 }
 
 Result<FieldMetadata> metadata_without_extension_entries(const arrow::KeyValueMetadata& metadata) {
@@ -73,7 +83,10 @@ Result<FieldMetadata> metadata_without_extension_entries(const arrow::KeyValueMe
   pairs.reserve(static_cast<std::size_t>(metadata.size()));
   for (std::int64_t i = 0; i < metadata.size(); ++i) {
     const std::string& key = metadata.key(i);
-    if (key == ARROW_EXTENSION_NAME_KEY || key == ARROW_EXTENSION_METADATA_KEY) continue;
+    if (metadata_key_spells(key, ARROW_EXTENSION_NAME_KEY) ||
+        metadata_key_spells(key, ARROW_EXTENSION_METADATA_KEY)) {
+      continue;
+    }
     pairs.emplace_back(key, metadata.value(i));
   }
   return FieldMetadata::from_text_pairs(std::move(pairs));
@@ -142,13 +155,15 @@ Result<Field> field_from_plain_arrow_field(const arrow::Field& field, std::uint3
 
   std::optional<DataType> datatype;
   FieldMetadata field_metadata;
-  if (auto name = metadata_value(metadata, ARROW_EXTENSION_NAME_KEY)) {
+  VORTHAL_ASSIGN_OR_RETURN(const auto name, extension_entry(metadata, ARROW_EXTENSION_NAME_KEY));
+  if (name) {
     if (*name == RETIRED_CURRENCY_EXTENSION_NAME) {
       return Error::invalid_metadata_value(
           ARROW_EXTENSION_NAME_KEY, "Arrow field " + field.name() + " uses retired extension " +
                                         std::string(*name) + "; expected vorthal.ccy");
     }
-    const auto extension_metadata = metadata_value(metadata, ARROW_EXTENSION_METADATA_KEY);
+    VORTHAL_ASSIGN_OR_RETURN(const auto extension_metadata,
+                             extension_entry(metadata, ARROW_EXTENSION_METADATA_KEY));
     // The extension of a dictionary field is its value datatype's, through
     // every dictionary level, as the projection writes it.
     std::vector<DataType> keys;

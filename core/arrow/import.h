@@ -10,7 +10,10 @@
 // first brings such a field back to the storage type plus the two entries,
 // so that everything after sees one form; then it recognises the extension
 // names of ours (core/arrow/extension.h), and keeps any other extension as
-// plain storage with its entries as ordinary metadata.
+// plain storage with its entries as ordinary metadata. The two entries are
+// found under every key that field metadata stores as theirs (a namespace
+// in any letter case, "arrow:extension:name"), so a spelling Arrow C++ does
+// not read never reaches the field's metadata as the real key.
 //
 // The import is recursive and carries a depth: a field's datatype is at the
 // field's depth, its child fields and a dictionary's key and value one

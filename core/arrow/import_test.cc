@@ -265,6 +265,68 @@ TEST(ArrowImportTest, ExtensionsAreRecognisedOnTheirStorageOnly) {
   }
 }
 
+// The extension keys are metadata keys like any other: a namespace spelt in
+// another case is the same key, read as the extension it names, never stored
+// as a caller-set entry that the next export writes as the real one.
+TEST(ArrowImportTest, ExtensionKeysMatchInAnyNamespaceCase) {
+  const std::string duplicate = "duplicate metadata key \"ARROW:extension:name\"";
+  const struct {
+    std::shared_ptr<arrow::Field> field;
+    std::string_view outcome;
+  } cases[] = {
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"ArROW:extension:name", "vorthal.url"}})),
+       "url"},
+      {arrow::field("f", arrow::binary(), true,
+                    import_metadata({{"arrow:extension:name", "geoarrow.wkb"},
+                                     {"Arrow:extension:metadata", R"({"crs":"EPSG:4326"})"}})),
+       "geometry(\"EPSG:4326\")"},
+      {arrow::field("f", arrow::list(arrow::field("i", arrow::fixed_size_binary(16), true,
+                                                  import_metadata({{"arrow:extension:name",
+                                                                    "arrow.uuid"}})))),
+       "serie(field(\"i\",uuid,nullable=true,metadata={}))"},
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"arrow:extension:name", "vorthal.currency"}})),
+       "invalid metadata value for \"ARROW:extension:name\": Arrow field f uses retired "
+       "extension vorthal.currency; expected vorthal.ccy"},
+      // Extension metadata in another spelling still keeps the location
+      // extension from the utf8 column.
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"ARROW:extension:name", "vorthal.url"},
+                                     {"arrow:extension:metadata", "x"}})),
+       "utf8 ARROW:extension:metadata=x ARROW:extension:name=vorthal.url"},
+      // Two spellings of one key name the extension twice.
+      {arrow::field("f", arrow::fixed_size_binary(16), true,
+                    import_metadata({{"ARROW:extension:name", "arrow.uuid"},
+                                     {"arrow:extension:name", "vorthal.url"}})),
+       duplicate},
+      {arrow::field("f", arrow::extension::uuid(), true,
+                    import_metadata({{"arrow:extension:name", "arrow.uuid"}})),
+       duplicate},
+      // Only the namespace folds: these are other keys.
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"arrow:Extension:name", "vorthal.url"}})),
+       "utf8 ARROW:Extension:name=vorthal.url"},
+      {arrow::field("f", arrow::utf8(), true,
+                    import_metadata({{"arrow_:extension:name", "vorthal.url"}})),
+       "utf8 arrow_:extension:name=vorthal.url"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field->ToString(true));
+    EXPECT_EQ(import_outcome(c.field), c.outcome);
+    auto imported = field_from_arrow(c.field);
+    if (!imported.ok()) continue;
+    // What was imported projects, and its projection imports as itself.
+    Field rebuilt = Field::from_parts(imported->name(), imported->datatype(),
+                                      imported->nullable(), imported->metadata());
+    auto projected = arrow_field(rebuilt);
+    ASSERT_TRUE(projected.ok()) << projected.error().message();
+    auto again = field_from_arrow(*projected);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_TRUE(*again == *imported) << again->to_string() << "\n" << imported->to_string();
+  }
+}
+
 TEST(ArrowImportTest, ArrowFieldIsKeptAsProjectionOnlyWhenItIsOne) {
   auto plain = arrow::field("s", arrow::struct_({arrow::field("a", arrow::int8())}), false,
                             import_metadata({{"FIX:tag", "1"}}));

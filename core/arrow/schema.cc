@@ -12,6 +12,7 @@
 #include "core/arrow/projection.h"
 #include "core/datatype/datatype.h"
 #include "core/datatype/nesting_limit.h"
+#include "core/metadata/metadata_key.h"
 #include "core/quoted.h"
 
 namespace vorthal {
@@ -252,7 +253,9 @@ Result<Field> from_arrow_schema(std::string name, const arrow::Schema& schema) {
   if (const auto& metadata = schema.metadata()) {
     entries.reserve(static_cast<std::size_t>(metadata->size()));
     for (std::int64_t i = 0; i < metadata->size(); ++i) {
-      if (metadata->key(i) != IPC_DICTIONARY_IDS_KEY) {
+      // The sidecar in any spelling that root metadata would store under
+      // its key, so that none stays on the root as a caller-set entry.
+      if (!metadata_key_spells(metadata->key(i), IPC_DICTIONARY_IDS_KEY)) {
         entries.emplace_back(metadata->key(i), metadata->value(i));
         continue;
       }

@@ -91,12 +91,13 @@ Result<std::optional<DataType>> apply_dictionary_ids(const DataType& type, Posit
 // from_arrow_schema
 //
 // The tabular root of an Arrow schema under the given name: the sidecar
-// taken out of the schema metadata and read first, the Arrow fields
-// converted in order (field_from_arrow, one level below the root; a column
-// name that is not UTF-8 fails with its position), a
-// struct of them (no repeated names), the remaining schema metadata as the
-// root's metadata, the sidecar's ids applied (an entry naming no dictionary
-// field fails), and check_tabular_root.
+// (under any key whose canonical form is IPC_DICTIONARY_IDS_KEY; two such
+// keys fail with DuplicateMetadataKey) taken out of the schema metadata and
+// read first, the Arrow fields converted in order (field_from_arrow, one
+// level below the root; a column name that is not UTF-8 fails with its
+// position), a struct of them (no repeated names), the remaining schema
+// metadata as the root's metadata, the sidecar's ids applied (an entry
+// naming no dictionary field fails), and check_tabular_root.
 Result<Field> from_arrow_schema(std::string name, const arrow::Schema& schema);
 
 // to_arrow_schema

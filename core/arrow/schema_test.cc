@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/arrow/dictionary_ids.h"
 #include "core/arrow/projection.h"
@@ -165,6 +167,51 @@ TEST(DictionaryIdSidecarTest, IdsMustNameDictionaryFields) {
     auto applied = apply_dictionary_ids(datatype, path, *ids);
     EXPECT_EQ(applied.ok() ? std::string("ok") : applied.error().message(),
               std::string_view(outcome) == "ok" ? std::string("ok") : std::string(key) + outcome);
+  }
+}
+
+// The sidecar key is a metadata key like any other: spelt with its namespace
+// in another case it is still the sidecar, never an entry of the root that
+// the next export refuses as transport-owned.
+TEST(DictionaryIdSidecarTest, KeyMatchesInAnyNamespaceCase) {
+  const arrow::FieldVector fields = {
+      arrow::field("d", arrow::dictionary(arrow::int32(), arrow::utf8()))};
+  const auto schema_with = [&](std::vector<std::pair<std::string, std::string>> entries) {
+    auto metadata = std::make_shared<arrow::KeyValueMetadata>();
+    for (auto& [key, value] : entries) metadata->Append(std::move(key), std::move(value));
+    return arrow::schema(fields, std::move(metadata));
+  };
+  const struct {
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string_view outcome;  // the dictionary id and the root's keys, or the error
+  } cases[] = {
+      {{{"vorthal:ipc:dictionary-ids", "v1;0=42"}}, "42"},
+      {{{"VORTHAl:ipc:dictionary-ids", "v1;0=42"}, {"origin", "test"}}, "42 origin"},
+      {{{"Vorthal:ipc:dictionary-ids", "v1;3=5"}},
+       "invalid metadata value for \"VORTHAL:ipc:dictionary-ids\": positional path 3 does not "
+       "name an existing dictionary field"},
+      {{{"VORTHAL:ipc:dictionary-ids", "v1;0=42"}, {"vorthal:ipc:dictionary-ids", "v1;0=42"}},
+       "duplicate metadata key \"VORTHAL:ipc:dictionary-ids\""},
+      // Only the namespace folds: another key, kept on the root.
+      {{{"vorthal:IPC:dictionary-ids", "v1;0=42"}}, "0 VORTHAL:IPC:dictionary-ids"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.outcome);
+    auto root = from_arrow_schema("row", *schema_with(c.entries));
+    if (!root.ok()) {
+      EXPECT_EQ(root.error().message(), c.outcome);
+      continue;
+    }
+    std::string outcome = std::to_string(root->datatype().children()[0].dictionary_id());
+    for (const auto& [key, value] : root->metadata()) outcome += " " + key;
+    EXPECT_EQ(outcome, c.outcome);
+    // The root exports with the sidecar written under its own key, and
+    // comes back as itself.
+    auto schema = into_arrow_schema(*root);
+    ASSERT_TRUE(schema.ok()) << schema.error().message();
+    auto back = from_arrow_schema("row", **schema);
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_TRUE(*back == *root) << back->to_string() << "\n" << root->to_string();
   }
 }
 

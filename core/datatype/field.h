@@ -120,10 +120,12 @@ class Field {
   // recognised extension, every entry kept otherwise; for a dictionary the
   // ordered flag of the Arrow dictionary (Arrow fields carry no dictionary
   // id: it is 0 until the schema's sidecar sets it). An Arrow extension
-  // type instance is read as its storage with the two entries. Refuses the
-  // retired name "vorthal.currency" (InvalidMetadataValue for
-  // "ARROW:extension:name"), a name that is not UTF-8 (check_field_name,
-  // "ArrowImport") and extension metadata that does not read
+  // type instance is read as its storage with the two entries. The two
+  // entries are looked up under any key whose canonical form is theirs
+  // (the namespace in any letter case); two such keys for one entry fail
+  // with DuplicateMetadataKey. Refuses the retired name "vorthal.currency"
+  // (InvalidMetadataValue for "ARROW:extension:name"), a name that is not
+  // UTF-8 (check_field_name, "ArrowImport") and extension metadata that does not read
   // (InvalidMetadataValue for "ARROW:extension:metadata"); errors of the
   // metadata entries, the datatype import (the nesting limit included) and
   // the dictionary and byte-width checks are answered unchanged.

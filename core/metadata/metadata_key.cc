@@ -243,6 +243,14 @@ MaybeOwnedText metadata_key_namespace(std::string_view key) {
   return MaybeOwnedText::owned(std::move(canonical));
 }
 
+bool metadata_key_spells(std::string_view key, std::string_view canonical) {
+  if (key == canonical) return true;
+  // Outside HTTP the canonical form only changes the letter case of the
+  // namespace, so a key of another length spells another key.
+  if (key.size() != canonical.size() && !canonical.starts_with("HTTP:")) return false;
+  return metadata_key_namespace(key).view() == canonical;
+}
+
 Result<MetadataEntry> validate_metadata_key_value(std::string key, std::string value) {
   // 1. The canonical key; an HTTP field name must be a token first.
   if (const std::size_t colon = key.find(':'); colon != std::string::npos) {

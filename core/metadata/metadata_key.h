@@ -63,6 +63,16 @@ struct MetadataEntry {
 // as given, borrowed; a changed key is new text. Never fails.
 MaybeOwnedText metadata_key_namespace(std::string_view key);
 
+// metadata_key_spells
+//
+// Whether the key's canonical form (metadata_key_namespace) is the given
+// canonical key: "arrow:extension:name" spells "ARROW:extension:name",
+// "arrow:Extension:name" does not. For readers of keys stored outside a
+// FieldMetadata (Arrow metadata), which must not miss a key that the
+// metadata they build would store as a reserved one. Copies nothing unless
+// the key is a spelling of the same length with a lower-case namespace.
+bool metadata_key_spells(std::string_view key, std::string_view canonical);
+
 // validate_metadata_key_value
 //
 // The gate of every metadata write: answers the entry as field metadata

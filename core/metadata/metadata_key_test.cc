@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/uri/url.h"
@@ -67,6 +68,15 @@ TEST(MetadataKeyTest, NamespaceOfKeysForLookups) {
     const MaybeOwnedText canonical = metadata_key_namespace(c.key);
     EXPECT_EQ(canonical.view(), c.canonical);
     EXPECT_TRUE(canonical.is_owned());
+    EXPECT_TRUE(metadata_key_spells(c.key, c.canonical));
+  }
+  // Spellings of another key: the name keeps its case outside HTTP, and
+  // only a namespace that reads as a scheme folds.
+  for (const auto& [key, canonical] :
+       {std::pair{"fix:Tag", "FIX:tag"}, std::pair{"FIX:tag ", "FIX:tag"},
+        std::pair{"fi_x:tag", "FI_X:tag"}, std::pair{"https:X-Trace", "HTTPS:x-trace"}}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(metadata_key_spells(key, canonical));
   }
   // Kept as given, without a copy.
   for (const std::string_view key :
@@ -77,6 +87,7 @@ TEST(MetadataKeyTest, NamespaceOfKeysForLookups) {
     EXPECT_FALSE(canonical.is_owned());
     EXPECT_EQ(canonical.view().data(), key.data());
     EXPECT_EQ(canonical.view(), key);
+    EXPECT_TRUE(metadata_key_spells(key, key));
   }
 }
 
