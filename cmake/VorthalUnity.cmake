@@ -1,0 +1,45 @@
+# Unity batches whose generated sources include their members by paths
+# relative to the checkout (#include "core/scalar/scalar.cc"), so that the
+# same batch has the same text in every clone and ccache can share objects
+# between clones. (CMake's own unity sources name members by absolute path.)
+#
+# vorthal_unity_batches(<target> <batch size>) replaces the target's .cc
+# sources by batches of <batch size> of them, in the order given; the members
+# stay in the target as headers, so IDEs and the dependency scan still see
+# them. Without VORTHAL_UNITY the sources compile one by one.
+function(vorthal_unity_batches target size)
+  if(NOT VORTHAL_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  set(batches)
+  set(members)
+  set(text "")
+  set(count 0)
+  set(index 0)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cc$")
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(APPEND text "#include \"${relative}\"\n")
+    list(APPEND members ${source})
+    math(EXPR count "${count} + 1")
+    if(count EQUAL size)
+      set(batch ${folder}/unity_${index}.cc)
+      file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+      list(APPEND batches ${batch})
+      math(EXPR index "${index} + 1")
+      set(text "")
+      set(count 0)
+    endif()
+  endforeach()
+  if(count GREATER 0)
+    set(batch ${folder}/unity_${index}.cc)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+    list(APPEND batches ${batch})
+  endif()
+  set_source_files_properties(${members} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
