@@ -1,5 +1,6 @@
 #include "core/scalar/canonical.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,6 +22,7 @@
 #include "core/scalar/record_value_error.h"
 #include "core/scalar/temporal_text.h"
 #include "core/scalar/value_reading.h"
+#include "core/string/ascii.h"
 #include "core/string/expected_got.h"
 #include "core/variant/variant.h"
 
@@ -379,11 +381,7 @@ Result<Scalar> canon_parse_decimal(const DataType& type, std::string_view text) 
 // Whether the text spells a base-10 integer: an optional sign, then digits.
 bool canon_is_integer_text(std::string_view text) {
   if (!text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_digit);
 }
 
 // A temporal value of the datatype's family read from its text, at the
